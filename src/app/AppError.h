@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// An error meant for the user: its message is what the error box shows.
+class AppError : public std::runtime_error {
+public:
+    explicit AppError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+
+    const QString& message() const noexcept { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The error box text: the message, with a full stop added when its last
+// character sorts after '.' (so "...value" gets one, "...(3)" does not).
+QString errorBoxText(const QString& message);
+
+// "'abc' is not a valid integer value"
+QString invalidIntegerMessage(const QString& text);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringView>
+#include <cstdint>
+#include <optional>
+
+enum class IntegerForm { Decimal, DecimalOrHex };
+
+// Reads a signed 32-bit integer: leading blanks, an optional sign, then
+// decimal digits within the signed 32-bit range or (with DecimalOrHex) a
+// hexadecimal number led by "$", "x", "X", "0x" or "0X" of at most eight
+// significant digits, taken as 32 bits. Nothing may follow the digits.
+std::optional<std::int32_t> parseInt32(QStringView text, IntegerForm form);
+
+// As parseInt32, but throws AppError("'text' is not a valid integer value").
+std::int32_t strToInt(QStringView text, IntegerForm form = IntegerForm::Decimal);

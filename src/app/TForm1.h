@@ -1,0 +1,160 @@
+#pragma once
+
+#include "SpinEdit.h"
+#include "TStatusBar.h"
+#include "series/SeriesModel.h"
+#include "settings/Settings.h"
+#include "view/RowPainting.h"
+#include "view/TListView.h"
+#include "view/TListViewSortOnClick.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPersistentModelIndex>
+#include <QPushButton>
+#include <memory>
+#include <vector>
+
+// The main window: the entry controls, the series list, the status bar and
+// the menu. Member names are the names of the controls.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Where the window's files live: the settings in `programDirectory`, the
+    // database at `databasePath` (fixed for the whole run).
+    struct Paths {
+        QString programDirectory;
+        QString databasePath;
+        static Paths standard();
+    };
+
+    explicit TForm1(const Paths& paths = Paths::standard(), QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Controls, named as in the design.
+    QWidget* Client = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    SpinEdit* SpinEdit1 = nullptr;
+    SpinEdit* SpinEdit2 = nullptr;
+    SpinEdit* SpinEdit3 = nullptr;
+    SpinEdit* SpinEdit4 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QPushButton* Button7 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Button8 = nullptr;
+    TListView* ListView1 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QListWidget* ListBox2 = nullptr;
+    TStatusBar* StatusBar1 = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+    QList<QImage> ImageList1;
+
+    QMenu* sdafd1 = nullptr;
+    QAction* Save1 = nullptr;
+    QAction* Export1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QMenu* Edit4 = nullptr;
+    QMenu* Colors1 = nullptr;
+    QAction* Background1 = nullptr;
+    QAction* ListFont1 = nullptr;
+    QAction* Line11 = nullptr;
+    QAction* Line21 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* N4 = nullptr;
+    QAction* Rate671 = nullptr;
+    QAction* Rate9101 = nullptr;
+    QAction* InfoHint1 = nullptr;
+    QAction* JetoMedia1 = nullptr;
+    QAction* N5 = nullptr;
+    QAction* Default1 = nullptr;
+    QAction* csave = nullptr;
+    QMenu* Edit3 = nullptr;
+    QAction* About1 = nullptr;
+    QAction* CheckforNewVersion1 = nullptr;
+
+    // Handlers.
+    void FormCreate();
+    void FormDestroy();
+    void Button1Click();
+    void ListView1SelectItem(int row, bool selected);
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void UpdateSummary();
+    void Exit1Click();
+    void About1Click();
+    void ListView1ColumnClick(QObject* sender, int column);
+    void ListView1ColumnRightClick(QObject* sender, int column, QPoint point);
+    void ListView1CustomDrawItem(int row, DrawState& state);
+    void ListView1CustomDrawSubItem(int row, int column, DrawState& state);
+    void ListView1InfoTip(int row, QString& tip);
+    void StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect);
+    void ChooseColor(Settings::ColorSlot slot);
+    void Default1Click();
+    void csaveClick();
+
+    // State shared between the handlers.
+    SeriesModel* series() const { return m_series; }
+    const ColorScheme& colors() const { return m_colors; }
+    EditorColors& editorColors() { return m_editorColors; }
+    const QPersistentModelIndex& selectedIndex() const { return m_selectedIndex; }
+    bool isModified() const { return m_modified; }
+    const Paths& paths() const { return m_paths; }
+    QString settingsPath() const;
+    TListViewSortOnClick* sorter() const;
+    // Asks about unsaved changes; true when the program may end.
+    bool confirmClose();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createControls();
+    void createMenu();
+    void layoutClient();
+    void connectHandlers();
+    void handle(const std::function<void()>& handler);
+    void loadSettings();
+    void loadDatabase();
+    void applyColors();
+    void resetEntryControls();
+    SeriesRecord recordFromEntryControls() const;
+    void setModified(bool modified);
+    void keepOnScreen();
+    MainSettings currentSettings() const;
+
+    Paths m_paths;
+    SeriesModel* m_series = nullptr;
+    ColorScheme m_colors;
+    EditorColors m_editorColors;
+    QPersistentModelIndex m_selectedIndex; // the row last selected
+    bool m_headerImageFlag = false;
+    bool m_modified = false;
+    bool m_databaseUnread = false; // the file exists but could not be read at start
+    std::vector<std::unique_ptr<TListViewSortOnClick>> m_objectList;
+};

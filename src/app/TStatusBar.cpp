@@ -1,0 +1,72 @@
+#include "TStatusBar.h"
+
+#include <QPainter>
+
+TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+}
+
+void TStatusBar::addPanel(Panel panel)
+{
+    m_panels.push_back(std::move(panel));
+    update();
+}
+
+void TStatusBar::setPanelText(int index, const QString& text)
+{
+    Panel& panel = m_panels[std::size_t(index)];
+    if (panel.text == text)
+        return;
+    panel.text = text;
+    update(panelRect(index));
+}
+
+void TStatusBar::setPanelWidth(int index, int width)
+{
+    Panel& panel = m_panels[std::size_t(index)];
+    if (panel.width == width)
+        return;
+    panel.width = width;
+    update();
+}
+
+QRect TStatusBar::panelRect(int index) const
+{
+    int x = 0;
+    for (int i = 0; i < index; ++i)
+        x += m_panels[std::size_t(i)].width + 2;
+    return QRect(x, 2, m_panels[std::size_t(index)].width, height() - 2);
+}
+
+void TStatusBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QPalette& pal = palette();
+    for (int i = 0; i < panelCount(); ++i) {
+        const Panel& panel = m_panels[std::size_t(i)];
+        const QRect outer = panelRect(i);
+        const bool raised = panel.bevel == Bevel::Raised;
+        painter.setPen(raised ? pal.color(QPalette::Light) : pal.color(QPalette::Dark));
+        painter.drawLine(outer.topLeft(), outer.topRight());
+        painter.drawLine(outer.topLeft(), outer.bottomLeft());
+        painter.setPen(raised ? pal.color(QPalette::Dark) : pal.color(QPalette::Light));
+        painter.drawLine(outer.bottomLeft(), outer.bottomRight());
+        painter.drawLine(outer.topRight(), outer.bottomRight());
+
+        const QRect inner = outer.adjusted(1, 1, -1, -1);
+        if (panel.ownerDraw) {
+            if (OnDrawPanel) {
+                painter.save();
+                painter.setFont(font());
+                painter.fillRect(inner, pal.color(QPalette::Button));
+                OnDrawPanel(painter, i, inner);
+                painter.restore();
+            }
+            continue;
+        }
+        painter.setPen(pal.color(QPalette::WindowText));
+        painter.drawText(inner.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, panel.text);
+    }
+}

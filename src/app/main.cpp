@@ -1,0 +1,37 @@
+#include "Dialogs.h"
+#include "TForm1.h"
+
+#include <QApplication>
+
+namespace {
+
+// The last line of defence: an error that escaped a handler is shown in the
+// error box instead of reaching the event loop.
+class TApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        bool result = false;
+        Dialogs::guard(nullptr, [&] { result = QApplication::notify(receiver, event); });
+        return result;
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    TApplication app(argc, argv);
+    TApplication::setApplicationName(QStringLiteral("Tellavo"));
+    TApplication::setApplicationDisplayName(Dialogs::applicationTitle());
+    TApplication::setStyle(QStringLiteral("Fusion"));
+
+    {
+        TForm1 form;
+        form.show();
+        TApplication::exec();
+    } // the window's shutdown work runs here
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "SeriesList.h"
+
+#include <QString>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The database file: one line per row, the five fields joined by the byte
+// 0xA4, every line ended by CR LF.
+namespace Database {
+
+inline constexpr char kFieldSeparator = '\xA4';
+inline constexpr const char* kFileName = "data.tvb";
+
+struct Parsed {
+    SeriesList list;
+    std::vector<int> incompleteLines; // 1-based numbers of lines with fewer than five fields
+};
+
+// CR LF, a lone CR and a lone LF each end a line; a NUL byte ends the text;
+// empty lines are skipped; fields past the fifth are dropped and missing ones
+// left empty. Ids are given by row position.
+Parsed parse(std::string_view bytes);
+
+std::string serialize(const SeriesList& list);
+
+enum class LoadOutcome { Loaded, Created };
+
+struct Loaded {
+    LoadOutcome outcome = LoadOutcome::Loaded;
+    Parsed parsed;
+};
+
+// Reads the file, or creates it empty when no file is there (creation
+// failures are not reported: the list is simply empty). Throws AppError
+// "Cannot open file "<path>". <reason>" when it exists but cannot be read.
+Loaded load(const QString& path);
+
+// Replaces the file atomically. Throws AppError "Cannot create file "<path>".
+// <reason>" or "Stream write error"; the old file then stays as it was.
+void save(const QString& path, const SeriesList& list);
+
+// The message listing the lines that were incomplete.
+QString incompleteLinesMessage(const std::vector<int>& lines);
+
+} // namespace Database

@@ -1,0 +1,58 @@
+#include "SeriesRecord.h"
+
+#include "app/AppError.h"
+#include "app/Codepage.h"
+
+#include <charconv>
+
+QString twoDigit(long long n)
+{
+    std::string s;
+    appendTwoDigit(s, n);
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+void appendTwoDigit(std::string& out, long long n)
+{
+    if (n >= 0 && n < 10)
+        out.push_back('0');
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
+    out.append(buffer, result.ptr);
+}
+
+const QStringList& rankTexts()
+{
+    static const QStringList texts = [] {
+        QStringList list;
+        QString text = QStringLiteral("*");
+        for (int stars = 1; stars <= 10; ++stars) {
+            list << text;
+            text += QStringLiteral(" *");
+        }
+        return list;
+    }();
+    return texts;
+}
+
+QString downSubText(int downloaded, int subtitled)
+{
+    return twoDigit(downloaded) + u'/' + twoDigit(subtitled);
+}
+
+SeriesRecord makeRecord(const QString& title, int season, int episode, int downloaded,
+                        int subtitled, const QString& rank)
+{
+    if (title.contains(u'\u00A4')) {
+        throw AppError(QStringLiteral("The title cannot hold the character \"\u00A4\": the "
+                                      "database file uses it to separate fields."));
+    }
+    if (const std::optional<QString> bad = Codepage::firstUnmappable(title)) {
+        throw AppError(QStringLiteral("The title cannot hold the character \"%1\": the database "
+                                      "file cannot store it.")
+                           .arg(*bad));
+    }
+    return {Codepage::fromUnicode(title), Codepage::fromUnicode(twoDigit(season)),
+            Codepage::fromUnicode(twoDigit(episode)),
+            Codepage::fromUnicode(downSubText(downloaded, subtitled)), Codepage::fromUnicode(rank)};
+}

@@ -1,0 +1,224 @@
+#include "IniFile.h"
+
+#include "app/AppError.h"
+#include "app/Codepage.h"
+#include "app/FileIO.h"
+#include "app/IntegerText.h"
+
+#include <QDir>
+
+namespace {
+
+constexpr qsizetype kMaxValueLength = 2047;
+
+std::string_view trimmed(std::string_view s)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool sameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// The name of a "[name]" line, or nullopt for any other line.
+std::optional<std::string_view> sectionName(std::string_view line)
+{
+    line = trimmed(line);
+    if (line.empty() || line.front() != '[')
+        return std::nullopt;
+    const std::size_t close = line.find(']');
+    return trimmed(line.substr(1, close == std::string_view::npos ? std::string_view::npos
+                                                                   : close - 1));
+}
+
+// The key of a "key=value" line, or nullopt.
+std::optional<std::string_view> keyName(std::string_view line)
+{
+    const std::string_view t = trimmed(line);
+    if (t.empty() || t.front() == ';' || t.front() == '[')
+        return std::nullopt;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos)
+        return std::nullopt;
+    return trimmed(line.substr(0, eq));
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : m_path(std::move(path))
+{
+    if (!FileIO::isFile(m_path))
+        return;
+    const FileIO::ReadResult read = FileIO::readWholeFile(m_path);
+    if (!read.bytes)
+        return;
+    m_exists = true;
+    const std::string& bytes = *read.bytes;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t end = bytes.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = bytes.size();
+        m_lines.emplace_back(bytes, pos, end - pos);
+        pos = end;
+        if (pos < bytes.size())
+            pos += (bytes[pos] == '\r' && pos + 1 < bytes.size() && bytes[pos + 1] == '\n') ? 2 : 1;
+    }
+}
+
+int IniFile::findSection(const QString& section) const
+{
+    const std::string name = Codepage::fromUnicode(section);
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        const auto found = sectionName(m_lines[i]);
+        if (found && sameName(*found, name))
+            return int(i);
+    }
+    return -1;
+}
+
+int IniFile::sectionEnd(int header) const
+{
+    std::size_t i = std::size_t(header) + 1;
+    while (i < m_lines.size() && !sectionName(m_lines[i]))
+        ++i;
+    return int(i);
+}
+
+int IniFile::findKey(int header, const QString& key) const
+{
+    const std::string name = Codepage::fromUnicode(key);
+    const int end = sectionEnd(header);
+    for (int i = header + 1; i < end; ++i) {
+        const auto found = keyName(m_lines[std::size_t(i)]);
+        if (found && sameName(*found, name))
+            return i;
+    }
+    return -1;
+}
+
+const std::string* IniFile::rawValue(const QString& section, const QString& key) const
+{
+    const int header = findSection(section);
+    if (header < 0)
+        return nullptr;
+    const int line = findKey(header, key);
+    return line < 0 ? nullptr : &m_lines[std::size_t(line)];
+}
+
+QString IniFile::readString(const QString& section, const QString& key,
+                            const QString& defaultValue) const
+{
+    const std::string* line = rawValue(section, key);
+    if (!line)
+        return defaultValue.trimmed().left(kMaxValueLength);
+    const std::string_view text(*line);
+    const std::string_view value = trimmed(text.substr(text.find('=') + 1));
+    return Codepage::toUnicode(value).left(kMaxValueLength);
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const
+{
+    const QString value = readString(section, key);
+    if (value.isEmpty())
+        return defaultValue;
+    return parseInt32(value, IntegerForm::DecimalOrHex).value_or(defaultValue);
+}
+
+bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const
+{
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+QStringList IniFile::keys(const QString& section) const
+{
+    QStringList result;
+    const int header = findSection(section);
+    if (header < 0)
+        return result;
+    const int end = sectionEnd(header);
+    for (int i = header + 1; i < end; ++i) {
+        if (const auto found = keyName(m_lines[std::size_t(i)]))
+            result << Codepage::toUnicode(*found);
+    }
+    return result;
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value)
+{
+    std::string line = Codepage::fromUnicode(key);
+    line += '=';
+    line += Codepage::fromUnicode(value);
+
+    int header = findSection(section);
+    if (header < 0) {
+        m_lines.push_back('[' + Codepage::fromUnicode(section) + ']');
+        m_lines.push_back(std::move(line));
+        return;
+    }
+    const int existing = findKey(header, key);
+    if (existing >= 0) {
+        m_lines[std::size_t(existing)] = std::move(line);
+        return;
+    }
+    // After the section's last non-blank line, so blank lines that separate
+    // it from the next section stay where they are.
+    int at = sectionEnd(header);
+    while (at > header + 1 && trimmed(m_lines[std::size_t(at - 1)]).empty())
+        --at;
+    m_lines.insert(m_lines.begin() + at, std::move(line));
+}
+
+void IniFile::writeInteger(const QString& section, const QString& key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString& section, const QString& key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+std::string IniFile::bytes() const
+{
+    std::string out;
+    for (const std::string& line : m_lines) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+void IniFile::save() const
+{
+    if (FileIO::replaceFile(m_path, bytes()))
+        throw AppError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(m_path)));
+}
+
+QString readProfileString(const QString& path, const QString& section, const QString& key,
+                          const QString& defaultValue)
+{
+    return IniFile(path).readString(section, key, defaultValue);
+}
+
+void writeProfileString(const QString& path, const QString& section, const QString& key,
+                        const QString& value)
+{
+    IniFile file(path);
+    file.writeString(section, key, value);
+    file.save();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "ColorText.h"
+
+#include <QString>
+#include <array>
+
+// The colours of the main window.
+struct ColorScheme {
+    ColorValue hint = rgbColor(192, 220, 192);
+    ColorValue listBackground = 0x00F5F5F5;
+    ColorValue line1 = 0x00E6E6E6;
+    ColorValue line2 = 0x00DDDDDD;
+    ColorValue credit = rgbColor(67, 79, 124);
+    ColorValue listFont = kWindowText;
+    // Rank buckets of 1-2, 3-4, 5-6, 7-8 and 9-10 stars.
+    std::array<ColorValue, 5> rank = {rgbColor(255, 0, 0), rgbColor(0, 0, 255),
+                                      rgbColor(255, 128, 0), rgbColor(46, 209, 193),
+                                      rgbColor(0, 128, 0)};
+
+    bool operator==(const ColorScheme&) const = default;
+};
+
+// The colours of the search-site editor's grid.
+struct EditorColors {
+    ColorValue gridBackground = 0x00F4F4F4;
+    ColorValue gridFont = kWindowText;
+    ColorValue line1 = 0x00E6E6E6;
+    ColorValue line2 = 0x00DDDDDD;
+
+    bool operator==(const EditorColors&) const = default;
+};
+
+struct WindowGeometry {
+    int top = 168;
+    int left = 112;
+    int width = 850;
+    int height = 485;
+
+    bool operator==(const WindowGeometry&) const = default;
+};
+
+struct MainSettings {
+    bool saveOnExit = false; // the "Exit save config" mark
+    WindowGeometry geometry;
+    bool info = false;
+    ColorScheme colors;
+};
+
+namespace Settings {
+
+inline constexpr const char* kFileName = "config.ini";
+
+// The directory of the running executable, with a trailing separator.
+QString programDirectory();
+QString settingsPath();
+
+// Reads the settings; `design` holds the values to keep where the file is
+// missing, switched off (anything but save=yes) or a value unreadable. A
+// colour that cannot be read keeps its start-up colour.
+MainSettings loadMain(const QString& path, const MainSettings& design);
+
+// Writes all values when the mark is set, else only save=no. Throws AppError
+// "Unable to write to <path>".
+void saveMain(const QString& path, const MainSettings& settings);
+
+EditorColors loadEditor(const QString& path, const EditorColors& design);
+
+// The slots the Edit > Colors commands change.
+enum class ColorSlot {
+    Background,
+    ListFont,
+    Line1,
+    Line2,
+    Rank12,
+    Rank34,
+    Rank56,
+    Rank78,
+    Rank910,
+    InfoHint,
+    Credit
+};
+
+// Stores a colour picked for `slot`; Background and List Font reach the
+// editor's grid as well.
+void applyColor(ColorSlot slot, ColorValue color, ColorScheme& scheme, EditorColors& editor);
+
+// The Default command: the main window's start-up colours and the editor
+// grid's font colour; the grid's background and line colours stay.
+void applyDefault(ColorScheme& scheme, EditorColors& editor);
+
+} // namespace Settings

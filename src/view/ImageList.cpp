@@ -1,0 +1,72 @@
+#include "ImageList.h"
+
+#include <QPainter>
+
+namespace ImageList {
+
+namespace {
+
+QImage blank(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// A solid triangle whose base is the full width of row `baseRow`, narrowing
+// by one pixel on each side per row towards the middle.
+QImage triangle(bool up)
+{
+    QImage image = blank(16);
+    const QRgb slate = qRgb(67, 79, 124);
+    for (int step = 0; step < 8; ++step) {
+        const int y = up ? 15 - step : step;
+        for (int x = step; x < 16 - step; ++x)
+            image.setPixel(x, y, slate);
+    }
+    return image;
+}
+
+QImage arrow(QRgb color)
+{
+    QImage image = blank(16);
+    for (int x = 0; x < 16; ++x) {
+        image.setPixel(x, 7, color);
+        image.setPixel(x, 8, color);
+    }
+    // The head: 6 pixels high, 2 deep, near the right edge.
+    for (int y = 5; y <= 10; ++y) {
+        image.setPixel(12, y, color);
+        image.setPixel(13, y, color);
+    }
+    return image;
+}
+
+} // namespace
+
+QList<QImage> images()
+{
+    return {triangle(true), triangle(false), arrow(qRgb(82, 82, 82)), arrow(qRgb(0, 17, 92))};
+}
+
+QImage programIcon()
+{
+    // A small television: a navy cabinet with a light screen and two antennas.
+    QImage image = blank(32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 17, 92), 2));
+    p.drawLine(16, 9, 9, 2);
+    p.drawLine(16, 9, 23, 2);
+    p.setBrush(QColor(0, 17, 92));
+    p.drawRoundedRect(QRectF(2, 9, 28, 20), 3, 3);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(192, 220, 192));
+    p.drawRoundedRect(QRectF(5, 12, 18, 14), 2, 2);
+    p.setBrush(QColor(255, 128, 0));
+    p.drawEllipse(QRectF(25, 14, 3, 3));
+    p.drawEllipse(QRectF(25, 20, 3, 3));
+    return image;
+}
+
+} // namespace ImageList

@@ -1,0 +1,60 @@
+#include "RowPainting.h"
+
+#include "series/SeriesRecord.h"
+
+namespace RowPainting {
+
+void drawItem(int position, const ColorScheme& scheme, DrawState& state)
+{
+    if (position % 2 != 0) {
+        state.image = GreyArrow;
+        state.fillColor = scheme.line1;
+    } else {
+        state.image = NavyArrow;
+        state.fillColor = scheme.line2;
+    }
+}
+
+int rankBucket(QStringView rank)
+{
+    const int index = int(rankTexts().indexOf(rank));
+    return index < 0 ? 0 : index / 2 + 1;
+}
+
+void drawSubItem(int position, int column, QStringView rank, const ColorScheme& scheme,
+                 DrawState& state)
+{
+    if (column == 0)
+        return;
+    if (column == 1 || column == 5)
+        state.bold = true;
+    if (column == 5) {
+        if (const int bucket = rankBucket(rank))
+            state.fontColor = scheme.rank[std::size_t(bucket - 1)];
+    }
+    state.fillColor = position % 2 != 0 ? scheme.line1 : scheme.line2;
+}
+
+QString infoTipText(const QStringList& captions, const QStringList& cells)
+{
+    static const char* const dots[6] = {".................: ", "..............: ",
+                                        ".........: ",         "..........: ",
+                                        ".......: ",           ".............: "};
+    QString text = QStringLiteral("            Quick Info\r\n\r\n");
+    for (int c = 0; c < 6; ++c) {
+        text += captions.value(c) + QLatin1String(dots[c]) + cells.value(c);
+        if (c < 5)
+            text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+CreditLayout creditLayout(int windowWidth)
+{
+    const int width = windowWidth - 240;
+    return {width, width / 3};
+}
+
+QString creditText() { return QStringLiteral("Tellavo \u00A9 the Tellavo developers, for all series fans"); }
+
+} // namespace RowPainting

@@ -1,0 +1,164 @@
+#include "TListView.h"
+
+#include "series/SeriesModel.h"
+
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+class SeriesDelegate : public QStyledItemDelegate {
+public:
+    explicit SeriesDelegate(TListView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const DrawState state = m_view->cellState(index.row(), index.column());
+        const QPalette& pal = m_view->palette();
+        const bool highlighted =
+            (option.state & QStyle::State_Selected) && m_view->hasFocus();
+
+        painter->save();
+        painter->fillRect(option.rect, highlighted ? pal.color(QPalette::Active, QPalette::Highlight)
+                                                   : toQColor(state.fillColor, pal));
+        QRect textRect = option.rect.adjusted(2, 0, -2, 0);
+        if (index.column() == 0 && state.image >= 0 && state.image < m_view->m_pixmaps.size()) {
+            const QPixmap& pixmap = m_view->m_pixmaps.at(state.image);
+            painter->drawPixmap(textRect.left(), option.rect.top() + (option.rect.height() - 16) / 2,
+                                pixmap);
+            textRect.setLeft(textRect.left() + 18);
+        }
+        QFont font = m_view->font();
+        font.setBold(state.bold);
+        painter->setFont(font);
+        painter->setPen(highlighted ? pal.color(QPalette::Active, QPalette::HighlightedText)
+                                    : toQColor(state.fontColor, pal));
+        const QString text = m_view->seriesModel()->text(index.row(), index.column());
+        const QFontMetrics metrics(font);
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          metrics.elidedText(text, Qt::ElideRight, textRect.width()));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return QSize(50, 17);
+    }
+
+private:
+    TListView* m_view;
+};
+
+TListView::TListView(QWidget* parent) : QTableView(parent)
+{
+    setItemDelegate(new SeriesDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setSortingEnabled(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setMouseTracking(true);
+
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(17);
+    verticalHeader()->setMinimumSectionSize(17);
+
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setSortIndicatorShown(false);
+    header->setStretchLastSection(true);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+        if (OnColumnClick)
+            OnColumnClick(this, column);
+    });
+    connect(header, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& point) {
+        const int column = horizontalHeader()->logicalIndexAt(point);
+        if (column >= 0 && OnColumnRightClick)
+            OnColumnRightClick(this, column, point);
+    });
+}
+
+void TListView::setSeriesModel(SeriesModel* model)
+{
+    m_model = model;
+    setModel(model);
+    m_model->setHeaderImages(m_icons);
+}
+
+void TListView::setImages(QList<QImage> images)
+{
+    m_icons.clear();
+    m_pixmaps.clear();
+    for (const QImage& image : images) {
+        m_pixmaps.append(QPixmap::fromImage(image));
+        m_icons.append(QIcon(m_pixmaps.back()));
+    }
+    if (m_model)
+        m_model->setHeaderImages(m_icons);
+}
+
+void TListView::setListColors(ColorValue background, ColorValue font)
+{
+    m_background = background;
+    m_fontColor = font;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, toQColor(background, pal));
+    pal.setColor(QPalette::Text, toQColor(font, pal));
+    setPalette(pal);
+    viewport()->update();
+}
+
+DrawState TListView::cellState(int row, int column) const
+{
+    DrawState state;
+    state.fontColor = m_fontColor;
+    state.fillColor = m_background;
+    if (OnCustomDrawItem)
+        OnCustomDrawItem(row, state);
+    // Each cell starts again from the list's font; the row's fill and image stay.
+    state.bold = false;
+    state.fontColor = m_fontColor;
+    if (OnCustomDrawSubItem)
+        OnCustomDrawSubItem(row, column, state);
+    return state;
+}
+
+QString TListView::infoTip(int row) const
+{
+    QString tip = m_model->text(row, 0);
+    if (OnInfoTip)
+        OnInfoTip(row, tip);
+    return tip;
+}
+
+bool TListView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString tip = index.isValid() ? infoTip(index.row()) : QString();
+    if (tip.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    // One cursor size right of and below the row's top left corner, and kept
+    // while the mouse stays on the row.
+    const QRect rowRect(0, rowViewportPosition(index.row()), viewport()->width(),
+                        rowHeight(index.row()));
+    const QPoint at = viewport()->mapToGlobal(QPoint(rowRect.left() + 16, rowRect.top()));
+    QString shown = tip;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QToolTip::showText(at, shown, viewport(), rowRect);
+    return true;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "RowPainting.h"
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <functional>
+
+class SeriesModel;
+
+// The report-style series list: one selected row at most, whole-row
+// selection, grid lines, small images and header images. Like a classic
+// list control it reports header clicks and painting moments to handlers.
+class TListView : public QTableView {
+    Q_OBJECT
+public:
+    explicit TListView(QWidget* parent = nullptr);
+
+    void setSeriesModel(SeriesModel* model);
+    SeriesModel* seriesModel() const { return m_model; }
+    void setImages(QList<QImage> images);
+    const QList<QIcon>& images() const { return m_icons; }
+
+    using ColumnClickHandler = std::function<void(QObject* sender, int column)>;
+    ColumnClickHandler OnColumnClick;
+    std::function<void(QObject* sender, int column, QPoint point)> OnColumnRightClick;
+    std::function<void(int row, DrawState& state)> OnCustomDrawItem;
+    std::function<void(int row, int column, DrawState& state)> OnCustomDrawSubItem;
+    std::function<void(int row, QString& tip)> OnInfoTip;
+
+    // The list's own font and background colour, the starting point of
+    // every row and cell.
+    ColorValue fontColor() const { return m_fontColor; }
+    ColorValue backgroundColor() const { return m_background; }
+    void setListColors(ColorValue background, ColorValue font);
+
+    // What a cell is painted with: the list's font and background, then the
+    // row handler, then the cell handler.
+    DrawState cellState(int row, int column) const;
+
+    // The tip the list shows for a row; empty when none.
+    QString infoTip(int row) const;
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    SeriesModel* m_model = nullptr;
+    QList<QIcon> m_icons;
+    QList<QPixmap> m_pixmaps;
+    ColorValue m_fontColor = kWindowText;
+    ColorValue m_background = 0x00F5F5F5;
+    friend class SeriesDelegate;
+};
