@@ -13,27 +13,27 @@ Script* g_script = nullptr;
 } // namespace
 
 struct ScriptAccess {
-    static void record(Script::Shown::Kind kind, const QString& text)
-    {
+    static void record(Script::Shown::Kind kind, const QString& text) {
         g_script->m_shown.append({kind, text});
     }
-    static std::optional<Answer> nextAnswer()
-    {
+    static std::optional<Answer> nextAnswer() {
         if (g_script->m_answers.isEmpty())
             return std::nullopt;
         return g_script->m_answers.takeFirst();
     }
-    static std::optional<QColor> nextColor()
-    {
+    static std::optional<QColor> nextColor() {
         return g_script->m_colors.isEmpty() ? std::nullopt : g_script->m_colors.takeFirst();
     }
 };
 
-Script::Script() { g_script = this; }
-Script::~Script() { g_script = nullptr; }
+Script::Script() {
+    g_script = this;
+}
+Script::~Script() {
+    g_script = nullptr;
+}
 
-QStringList Script::texts(Shown::Kind kind) const
-{
+QStringList Script::texts(Shown::Kind kind) const {
     QStringList result;
     for (const Shown& shown : m_shown) {
         if (shown.kind == kind)
@@ -42,10 +42,11 @@ QStringList Script::texts(Shown::Kind kind) const
     return result;
 }
 
-QString applicationTitle() { return QStringLiteral("Tellavo v0.8 Beta"); }
+QString applicationTitle() {
+    return QStringLiteral("Tellavo v0.8 Beta");
+}
 
-void information(QWidget* parent, const QString& text)
-{
+void information(QWidget* parent, const QString& text) {
     if (g_script) {
         ScriptAccess::record(Script::Shown::Information, text);
         return;
@@ -54,8 +55,7 @@ void information(QWidget* parent, const QString& text)
     box.exec();
 }
 
-void error(QWidget* parent, const QString& message)
-{
+void error(QWidget* parent, const QString& message) {
     const QString text = errorBoxText(message);
     if (g_script) {
         ScriptAccess::record(Script::Shown::Error, text);
@@ -65,8 +65,7 @@ void error(QWidget* parent, const QString& message)
     box.exec();
 }
 
-Answer question(QWidget* parent, const QString& text, bool withCancel)
-{
+Answer question(QWidget* parent, const QString& text, bool withCancel) {
     if (g_script) {
         ScriptAccess::record(Script::Shown::Question, text);
         return ScriptAccess::nextAnswer().value_or(withCancel ? Answer::Cancel : Answer::No);
@@ -86,8 +85,7 @@ Answer question(QWidget* parent, const QString& text, bool withCancel)
     }
 }
 
-std::optional<QColor> pickColor(QWidget* parent)
-{
+std::optional<QColor> pickColor(QWidget* parent) {
     if (g_script) {
         ScriptAccess::record(Script::Shown::ColorPicker, QString());
         return ScriptAccess::nextColor();
@@ -98,8 +96,7 @@ std::optional<QColor> pickColor(QWidget* parent)
     return color;
 }
 
-bool guard(QWidget* parent, const std::function<void()>& handler)
-{
+bool guard(QWidget* parent, const std::function<void()>& handler) {
     try {
         handler();
         return true;

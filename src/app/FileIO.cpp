@@ -15,27 +15,30 @@ namespace {
 
 WriteFunction g_write = nullptr;
 
-ssize_t doWrite(int fd, const void* buffer, size_t count)
-{
+ssize_t doWrite(int fd, const void* buffer, size_t count) {
     return g_write ? g_write(fd, buffer, count) : ::write(fd, buffer, count);
 }
 
-QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+QByteArray nativePath(const QString& path) {
+    return QFile::encodeName(path);
+}
 
 } // namespace
 
-void setWriteFunctionForTesting(WriteFunction function) { g_write = function; }
+void setWriteFunctionForTesting(WriteFunction function) {
+    g_write = function;
+}
 
-QString systemReason(int errorNumber) { return QString::fromLocal8Bit(std::strerror(errorNumber)); }
+QString systemReason(int errorNumber) {
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
 
-bool isFile(const QString& path)
-{
+bool isFile(const QString& path) {
     struct stat st {};
     return ::stat(nativePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-ReadResult readWholeFile(const QString& path)
-{
+ReadResult readWholeFile(const QString& path) {
     ReadResult result;
     const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -68,8 +71,7 @@ ReadResult readWholeFile(const QString& path)
     return result;
 }
 
-std::optional<WriteFailure> replaceFile(const QString& path, std::string_view data)
-{
+std::optional<WriteFailure> replaceFile(const QString& path, std::string_view data) {
     const QFileInfo info(path);
     const QByteArray target = nativePath(info.absoluteFilePath());
     QByteArray temp = nativePath(info.absolutePath() + QStringLiteral("/.") + info.fileName() +

@@ -4,8 +4,7 @@
 
 namespace {
 
-int hexDigit(QChar c)
-{
+int hexDigit(QChar c) {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
         return u - u'0';
@@ -18,8 +17,7 @@ int hexDigit(QChar c)
 
 } // namespace
 
-std::optional<std::int32_t> parseInt32(QStringView text, IntegerForm form)
-{
+std::optional<std::int32_t> parseInt32(QStringView text, IntegerForm form) {
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && (text[i] == u' ' || text[i] == u'\t'))
@@ -74,8 +72,7 @@ std::optional<std::int32_t> parseInt32(QStringView text, IntegerForm form)
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
-std::int32_t strToInt(QStringView text, IntegerForm form)
-{
+std::int32_t strToInt(QStringView text, IntegerForm form) {
     if (const auto value = parseInt32(text, form))
         return *value;
     throw AppError(invalidIntegerMessage(text.toString()));

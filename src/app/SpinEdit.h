@@ -8,8 +8,7 @@
 class SpinEdit : public QSpinBox {
     Q_OBJECT
 public:
-    explicit SpinEdit(QWidget* parent = nullptr) : QSpinBox(parent)
-    {
+    explicit SpinEdit(QWidget* parent = nullptr) : QSpinBox(parent) {
         setRange(0, 100);
         setSingleStep(1);
         setValue(0);

@@ -26,15 +26,12 @@ constexpr int kListBottomMargin = 21;
 constexpr int kStatusHeight = 20;
 const ColorValue kFieldColor = 0x00F5F5F5;
 
-template <class Widget>
-Widget* place(Widget* widget, int left, int top, int width, int height)
-{
+template <class Widget> Widget* place(Widget* widget, int left, int top, int width, int height) {
     widget->setGeometry(left, top, width, height);
     return widget;
 }
 
-void setFieldColor(QWidget* widget)
-{
+void setFieldColor(QWidget* widget) {
     QPalette pal = widget->palette();
     pal.setColor(QPalette::Base, toQColor(kFieldColor, pal));
     widget->setPalette(pal);
@@ -42,14 +39,12 @@ void setFieldColor(QWidget* widget)
 
 } // namespace
 
-TForm1::Paths TForm1::Paths::standard()
-{
+TForm1::Paths TForm1::Paths::standard() {
     return {Settings::programDirectory(),
             QDir::current().absoluteFilePath(QLatin1String(Database::kFileName))};
 }
 
-TForm1::TForm1(const Paths& paths, QWidget* parent) : QMainWindow(parent), m_paths(paths)
-{
+TForm1::TForm1(const Paths& paths, QWidget* parent) : QMainWindow(parent), m_paths(paths) {
     setWindowTitle(Dialogs::applicationTitle());
     setWindowIcon(QIcon(QPixmap::fromImage(ImageList::programIcon())));
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -67,26 +62,24 @@ TForm1::TForm1(const Paths& paths, QWidget* parent) : QMainWindow(parent), m_pat
     FormCreate();
 }
 
-TForm1::~TForm1()
-{
+TForm1::~TForm1() {
     qApp->removeEventFilter(this);
     FormDestroy();
 }
 
-QString TForm1::settingsPath() const
-{
+QString TForm1::settingsPath() const {
     return m_paths.programDirectory + QLatin1String(Settings::kFileName);
 }
 
-TListViewSortOnClick* TForm1::sorter() const
-{
+TListViewSortOnClick* TForm1::sorter() const {
     return m_objectList.empty() ? nullptr : m_objectList.front().get();
 }
 
-void TForm1::handle(const std::function<void()>& handler) { Dialogs::guard(this, handler); }
+void TForm1::handle(const std::function<void()>& handler) {
+    Dialogs::guard(this, handler);
+}
 
-void TForm1::createControls()
-{
+void TForm1::createControls() {
     Client = new QWidget(this);
     setCentralWidget(Client);
     Client->installEventFilter(this);
@@ -163,18 +156,16 @@ void TForm1::createControls()
     StatusBar1->addPanel({50, TStatusBar::Bevel::Lowered, false, {}});
 
     // The keyboard order of the design.
-    const QList<QWidget*> tabOrder = {SpinEdit1, SpinEdit2,  SpinEdit3, Button1, Button2,
-                                      Button3,   Button4,    Button7,   ComboBox1, ComboBox2,
-                                      Edit1,     ListView1,  Button8,   SpinEdit4, Edit2,
-                                      CheckBox1};
+    const QList<QWidget*> tabOrder = {
+        SpinEdit1, SpinEdit2, SpinEdit3, Button1,   Button2, Button3,   Button4, Button7,
+        ComboBox1, ComboBox2, Edit1,     ListView1, Button8, SpinEdit4, Edit2,   CheckBox1};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     layoutClient();
 }
 
-void TForm1::createMenu()
-{
+void TForm1::createMenu() {
     MainMenu1 = menuBar();
     sdafd1 = MainMenu1->addMenu(QStringLiteral("File"));
     Save1 = sdafd1->addAction(QStringLiteral("Save"));
@@ -209,10 +200,10 @@ void TForm1::createMenu()
     CheckforNewVersion1 = Edit3->addAction(QStringLiteral("Check for New Version"));
 }
 
-void TForm1::connectHandlers()
-{
+void TForm1::connectHandlers() {
     const auto on = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
-        connect(sender, signal, this, [this, handler] { handle([this, handler] { (this->*handler)(); }); });
+        connect(sender, signal, this,
+                [this, handler] { handle([this, handler] { (this->*handler)(); }); });
     };
     on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     on(Button2, &QPushButton::clicked, &TForm1::Button2Click);
@@ -226,15 +217,21 @@ void TForm1::connectHandlers()
     on(csave, &QAction::triggered, &TForm1::csaveClick);
 
     const std::pair<QAction*, Settings::ColorSlot> colorCommands[] = {
-        {Background1, Settings::ColorSlot::Background}, {ListFont1, Settings::ColorSlot::ListFont},
-        {Line11, Settings::ColorSlot::Line1},           {Line21, Settings::ColorSlot::Line2},
-        {N2, Settings::ColorSlot::Rank12},              {N3, Settings::ColorSlot::Rank34},
-        {N4, Settings::ColorSlot::Rank56},              {Rate671, Settings::ColorSlot::Rank78},
-        {Rate9101, Settings::ColorSlot::Rank910},       {InfoHint1, Settings::ColorSlot::InfoHint},
+        {Background1, Settings::ColorSlot::Background},
+        {ListFont1, Settings::ColorSlot::ListFont},
+        {Line11, Settings::ColorSlot::Line1},
+        {Line21, Settings::ColorSlot::Line2},
+        {N2, Settings::ColorSlot::Rank12},
+        {N3, Settings::ColorSlot::Rank34},
+        {N4, Settings::ColorSlot::Rank56},
+        {Rate671, Settings::ColorSlot::Rank78},
+        {Rate9101, Settings::ColorSlot::Rank910},
+        {InfoHint1, Settings::ColorSlot::InfoHint},
         {JetoMedia1, Settings::ColorSlot::Credit}};
     for (const auto& [action, slot] : colorCommands) {
         const Settings::ColorSlot chosen = slot;
-        connect(action, &QAction::triggered, this, [this, chosen] { handle([&] { ChooseColor(chosen); }); });
+        connect(action, &QAction::triggered, this,
+                [this, chosen] { handle([&] { ChooseColor(chosen); }); });
     }
 
     connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -267,8 +264,7 @@ void TForm1::connectHandlers()
     };
 }
 
-void TForm1::layoutClient()
-{
+void TForm1::layoutClient() {
     const int width = Client->width();
     const int height = Client->height();
     ListView1->setGeometry(0, 48, width - kListRightMargin, height - 48 - kListBottomMargin);
@@ -277,8 +273,7 @@ void TForm1::layoutClient()
 
 // ---- Start-up and shutdown ------------------------------------------------
 
-void TForm1::FormCreate()
-{
+void TForm1::FormCreate() {
     handle([this] {
         loadSettings();
         m_headerImageFlag = false;
@@ -288,14 +283,12 @@ void TForm1::FormCreate()
     });
 }
 
-void TForm1::FormDestroy()
-{
+void TForm1::FormDestroy() {
     handle([this] { Settings::saveMain(settingsPath(), currentSettings()); });
     m_objectList.clear();
 }
 
-MainSettings TForm1::currentSettings() const
-{
+MainSettings TForm1::currentSettings() const {
     MainSettings settings;
     settings.saveOnExit = csave->isChecked();
     settings.geometry = {y(), x(), width(), height()};
@@ -304,8 +297,7 @@ MainSettings TForm1::currentSettings() const
     return settings;
 }
 
-void TForm1::loadSettings()
-{
+void TForm1::loadSettings() {
     const MainSettings settings = Settings::loadMain(settingsPath(), currentSettings());
     csave->setChecked(settings.saveOnExit);
     if (settings.saveOnExit) {
@@ -319,8 +311,7 @@ void TForm1::loadSettings()
     applyColors();
 }
 
-void TForm1::keepOnScreen()
-{
+void TForm1::keepOnScreen() {
     const QRect frame(x(), y(), width(), height());
     for (const QScreen* screen : QGuiApplication::screens()) {
         if (screen->geometry().intersects(frame))
@@ -330,8 +321,7 @@ void TForm1::keepOnScreen()
         move(primary->availableGeometry().topLeft());
 }
 
-void TForm1::loadDatabase()
-{
+void TForm1::loadDatabase() {
     Database::Loaded loaded;
     try {
         loaded = Database::load(m_paths.databasePath);
@@ -344,8 +334,7 @@ void TForm1::loadDatabase()
         Dialogs::information(this, Database::incompleteLinesMessage(loaded.parsed.incompleteLines));
 }
 
-bool TForm1::confirmClose()
-{
+bool TForm1::confirmClose() {
     if (!m_modified)
         return true;
     switch (Dialogs::question(this, QStringLiteral("Save changes to the series list?"), true)) {
@@ -359,26 +348,25 @@ bool TForm1::confirmClose()
     return false;
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
-{
+void TForm1::closeEvent(QCloseEvent* event) {
     if (confirmClose())
         event->accept();
     else
         event->ignore();
 }
 
-void TForm1::Exit1Click() { close(); }
+void TForm1::Exit1Click() {
+    close();
+}
 
-void TForm1::About1Click()
-{
+void TForm1::About1Click() {
     Dialogs::information(this, QStringLiteral("          Tellavo v0.8 Beta\n\n"
                                               "    Dedicated to all series fans\n\n"
                                               "Copyright (c) 2026 the Tellavo developers\n"
                                               "       tellavo@example.org"));
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Client && event->type() == QEvent::Resize) {
         layoutClient();
     } else if (event->type() == QEvent::ShortcutOverride) {
@@ -398,36 +386,31 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::resizeEvent(QResizeEvent* event)
-{
+void TForm1::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     StatusBar1->update();
 }
 
 // ---- Editing the list -----------------------------------------------------
 
-SeriesRecord TForm1::recordFromEntryControls() const
-{
+SeriesRecord TForm1::recordFromEntryControls() const {
     return makeRecord(Edit2->text(), SpinEdit1->value(), SpinEdit2->value(), SpinEdit3->value(),
                       SpinEdit4->value(), ComboBox2->currentText());
 }
 
-void TForm1::resetEntryControls()
-{
+void TForm1::resetEntryControls() {
     Edit2->clear();
     for (SpinEdit* spin : {SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4})
         spin->setValue(0);
     ComboBox2->setCurrentIndex(0);
 }
 
-void TForm1::setModified(bool modified)
-{
+void TForm1::setModified(bool modified) {
     m_modified = modified;
     StatusBar1->setPanelText(3, modified ? QStringLiteral("Modified") : QString());
 }
 
-void TForm1::Button1Click()
-{
+void TForm1::Button1Click() {
     if (!Edit2->text().isEmpty()) {
         m_series->appendRecord(recordFromEntryControls());
         resetEntryControls();
@@ -436,8 +419,7 @@ void TForm1::Button1Click()
     UpdateSummary();
 }
 
-void TForm1::ListView1SelectItem(int row, bool selected)
-{
+void TForm1::ListView1SelectItem(int row, bool selected) {
     if (!selected) {
         Button3->setEnabled(false);
         Button2->setEnabled(false);
@@ -461,8 +443,7 @@ void TForm1::ListView1SelectItem(int row, bool selected)
     Button2->setEnabled(true);
 }
 
-void TForm1::Button2Click()
-{
+void TForm1::Button2Click() {
     // The remembered row follows its record through sorts, so this is the
     // row the user sees highlighted.
     if (!m_selectedIndex.isValid())
@@ -472,8 +453,7 @@ void TForm1::Button2Click()
     UpdateSummary();
 }
 
-void TForm1::Button3Click()
-{
+void TForm1::Button3Click() {
     QModelIndexList rows = ListView1->selectionModel()->selectedRows();
     if (!rows.isEmpty()) {
         std::sort(rows.begin(), rows.end(),
@@ -489,23 +469,20 @@ void TForm1::Button3Click()
     UpdateSummary();
 }
 
-void TForm1::Button4Click()
-{
+void TForm1::Button4Click() {
     if (m_series->list().isEmpty())
         return;
     m_series->renumber();
     setModified(true);
 }
 
-void TForm1::UpdateSummary()
-{
+void TForm1::UpdateSummary() {
     const Summary summary = computeSummary(m_series->list());
     StatusBar1->setPanelText(1, summary.seasonsText());
     StatusBar1->setPanelText(0, summary.recordsText());
 }
 
-void TForm1::Button5Click()
-{
+void TForm1::Button5Click() {
     if (m_databaseUnread) {
         const QString text =
             QStringLiteral("The database file \"%1\" could not be read at start-up. Replace it "
@@ -524,8 +501,7 @@ void TForm1::Button6Click() {}
 
 // ---- Sorting and painting -------------------------------------------------
 
-void TForm1::ListView1ColumnClick(QObject*, int column)
-{
+void TForm1::ListView1ColumnClick(QObject*, int column) {
     m_series->setHeaderImage(column, m_headerImageFlag ? RowPainting::DownTriangle
                                                        : RowPainting::UpTriangle);
     m_headerImageFlag = !m_headerImageFlag;
@@ -533,26 +509,23 @@ void TForm1::ListView1ColumnClick(QObject*, int column)
     setModified(true);
 }
 
-void TForm1::ListView1ColumnRightClick(QObject*, int column, QPoint)
-{
+void TForm1::ListView1ColumnRightClick(QObject*, int column, QPoint) {
     Dialogs::information(this, QStringLiteral("Press Left click sort \"%1\" column ASC or DESC.")
                                    .arg(SeriesModel::captions().value(column)));
 }
 
-void TForm1::ListView1CustomDrawItem(int row, DrawState& state)
-{
+void TForm1::ListView1CustomDrawItem(int row, DrawState& state) {
     RowPainting::drawItem(row, m_colors, state);
 }
 
-void TForm1::ListView1CustomDrawSubItem(int row, int column, DrawState& state)
-{
-    const QString rank =
-        column == SeriesModel::RankColumn ? m_series->text(row, SeriesModel::RankColumn) : QString();
+void TForm1::ListView1CustomDrawSubItem(int row, int column, DrawState& state) {
+    const QString rank = column == SeriesModel::RankColumn
+                             ? m_series->text(row, SeriesModel::RankColumn)
+                             : QString();
     RowPainting::drawSubItem(row, column, rank, m_colors, state);
 }
 
-void TForm1::ListView1InfoTip(int row, QString& tip)
-{
+void TForm1::ListView1InfoTip(int row, QString& tip) {
     if (!CheckBox1->isChecked()) {
         tip.clear();
         return;
@@ -568,8 +541,7 @@ void TForm1::ListView1InfoTip(int row, QString& tip)
     tip = RowPainting::infoTipText(SeriesModel::captions(), cells);
 }
 
-void TForm1::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect)
-{
+void TForm1::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect) {
     if (panel != 2)
         return;
     const RowPainting::CreditLayout layout = RowPainting::creditLayout(width());
@@ -577,15 +549,14 @@ void TForm1::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect
     painter.fillRect(rect, palette().color(QPalette::Button));
     painter.setPen(toQColor(m_colors.credit, palette()));
     painter.setClipRect(rect);
-    painter.drawText(QRect(rect.left() + layout.textOffset, rect.top() + 1, rect.width(),
-                           rect.height() - 1),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, RowPainting::creditText());
+    painter.drawText(
+        QRect(rect.left() + layout.textOffset, rect.top() + 1, rect.width(), rect.height() - 1),
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, RowPainting::creditText());
 }
 
 // ---- Colours --------------------------------------------------------------
 
-void TForm1::applyColors()
-{
+void TForm1::applyColors() {
     ListView1->setListColors(m_colors.listBackground, m_colors.listFont);
     // Repaint the whole window at once.
     update();
@@ -593,8 +564,7 @@ void TForm1::applyColors()
     StatusBar1->update();
 }
 
-void TForm1::ChooseColor(Settings::ColorSlot slot)
-{
+void TForm1::ChooseColor(Settings::ColorSlot slot) {
     const std::optional<QColor> color = Dialogs::pickColor(this);
     if (!color)
         return;
@@ -602,8 +572,7 @@ void TForm1::ChooseColor(Settings::ColorSlot slot)
     applyColors();
 }
 
-void TForm1::Default1Click()
-{
+void TForm1::Default1Click() {
     Settings::applyDefault(m_colors, m_editorColors);
     applyColors();
 }

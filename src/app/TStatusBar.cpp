@@ -2,20 +2,17 @@
 
 #include <QPainter>
 
-TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent)
-{
+TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
 }
 
-void TStatusBar::addPanel(Panel panel)
-{
+void TStatusBar::addPanel(Panel panel) {
     m_panels.push_back(std::move(panel));
     update();
 }
 
-void TStatusBar::setPanelText(int index, const QString& text)
-{
+void TStatusBar::setPanelText(int index, const QString& text) {
     Panel& panel = m_panels[std::size_t(index)];
     if (panel.text == text)
         return;
@@ -23,8 +20,7 @@ void TStatusBar::setPanelText(int index, const QString& text)
     update(panelRect(index));
 }
 
-void TStatusBar::setPanelWidth(int index, int width)
-{
+void TStatusBar::setPanelWidth(int index, int width) {
     Panel& panel = m_panels[std::size_t(index)];
     if (panel.width == width)
         return;
@@ -32,16 +28,14 @@ void TStatusBar::setPanelWidth(int index, int width)
     update();
 }
 
-QRect TStatusBar::panelRect(int index) const
-{
+QRect TStatusBar::panelRect(int index) const {
     int x = 0;
     for (int i = 0; i < index; ++i)
         x += m_panels[std::size_t(i)].width + 2;
     return QRect(x, 2, m_panels[std::size_t(index)].width, height() - 2);
 }
 
-void TStatusBar::paintEvent(QPaintEvent*)
-{
+void TStatusBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QPalette& pal = palette();
     for (int i = 0; i < panelCount(); ++i) {

@@ -11,8 +11,7 @@ class TApplication : public QApplication {
 public:
     using QApplication::QApplication;
 
-    bool notify(QObject* receiver, QEvent* event) override
-    {
+    bool notify(QObject* receiver, QEvent* event) override {
         bool result = false;
         Dialogs::guard(nullptr, [&] { result = QApplication::notify(receiver, event); });
         return result;
@@ -21,8 +20,7 @@ public:
 
 } // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     TApplication app(argc, argv);
     TApplication::setApplicationName(QStringLiteral("Tellavo"));
     TApplication::setApplicationDisplayName(Dialogs::applicationTitle());

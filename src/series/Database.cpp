@@ -14,15 +14,14 @@ namespace {
 
 // Splits one line into fields at 0xA4. An empty text after the last
 // separator gives no field; empty fields between separators are kept.
-int splitFields(std::string_view line, std::string_view* fields, int capacity, int& total)
-{
+int splitFields(std::string_view line, std::string_view* fields, int capacity, int& total) {
     int stored = 0;
     total = 0;
     std::size_t start = 0;
     for (;;) {
         const std::size_t sep = line.find(kFieldSeparator, start);
-        const std::string_view piece =
-            line.substr(start, sep == std::string_view::npos ? std::string_view::npos : sep - start);
+        const std::string_view piece = line.substr(
+            start, sep == std::string_view::npos ? std::string_view::npos : sep - start);
         if (sep == std::string_view::npos && piece.empty())
             break;
         if (stored < capacity)
@@ -37,8 +36,7 @@ int splitFields(std::string_view line, std::string_view* fields, int capacity, i
 
 } // namespace
 
-Parsed parse(std::string_view bytes)
-{
+Parsed parse(std::string_view bytes) {
     if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size()))
         bytes = bytes.substr(0, std::size_t(static_cast<const char*>(nul) - bytes.data()));
 
@@ -73,8 +71,7 @@ Parsed parse(std::string_view bytes)
     return parsed;
 }
 
-std::string serialize(const SeriesList& list)
-{
+std::string serialize(const SeriesList& list) {
     std::size_t size = list.arenaBytes() + std::size_t(list.size()) * 6;
     std::string out;
     out.reserve(size);
@@ -90,8 +87,7 @@ std::string serialize(const SeriesList& list)
     return out;
 }
 
-Loaded load(const QString& path)
-{
+Loaded load(const QString& path) {
     Loaded loaded;
     if (!FileIO::isFile(path)) {
         loaded.outcome = LoadOutcome::Created;
@@ -109,8 +105,7 @@ Loaded load(const QString& path)
     return loaded;
 }
 
-void save(const QString& path, const SeriesList& list)
-{
+void save(const QString& path, const SeriesList& list) {
     const std::string bytes = serialize(list);
     if (const auto failure = FileIO::replaceFile(path, bytes)) {
         if (failure->stage == FileIO::WriteFailure::Stage::Write)
@@ -120,8 +115,7 @@ void save(const QString& path, const SeriesList& list)
     }
 }
 
-QString incompleteLinesMessage(const std::vector<int>& lines)
-{
+QString incompleteLinesMessage(const std::vector<int>& lines) {
     QStringList numbers;
     for (const int line : lines)
         numbers << QString::number(line);

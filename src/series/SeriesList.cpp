@@ -4,29 +4,25 @@
 
 #include <limits>
 
-void SeriesList::reserve(std::size_t rows, std::size_t bytes)
-{
+void SeriesList::reserve(std::size_t rows, std::size_t bytes) {
     m_rows.reserve(rows);
     m_arena.reserve(bytes);
 }
 
-void SeriesList::clear()
-{
+void SeriesList::clear() {
     m_rows.clear();
     m_arena.clear();
     m_garbage = 0;
 }
 
-SeriesRecord SeriesList::record(int i) const
-{
+SeriesRecord SeriesList::record(int i) const {
     SeriesRecord r;
     for (int f = 0; f < kFieldCount; ++f)
         r[std::size_t(f)] = std::string(field(i, f));
     return r;
 }
 
-void SeriesList::append(std::uint32_t id, const std::string_view* fields, int count)
-{
+void SeriesList::append(std::uint32_t id, const std::string_view* fields, int count) {
     std::size_t total = 0;
     for (int f = 0; f < count; ++f)
         total += fields[f].size();
@@ -43,16 +39,14 @@ void SeriesList::append(std::uint32_t id, const std::string_view* fields, int co
     m_rows.push_back(row);
 }
 
-void SeriesList::append(std::uint32_t id, const SeriesRecord& record)
-{
+void SeriesList::append(std::uint32_t id, const SeriesRecord& record) {
     std::array<std::string_view, kFieldCount> views;
     for (int f = 0; f < kFieldCount; ++f)
         views[std::size_t(f)] = record[std::size_t(f)];
     append(id, views.data(), kFieldCount);
 }
 
-void SeriesList::setRecord(int i, const SeriesRecord& record)
-{
+void SeriesList::setRecord(int i, const SeriesRecord& record) {
     const std::uint32_t id = m_rows[std::size_t(i)].id;
     append(id, record);
     Row& old = m_rows[std::size_t(i)];
@@ -63,23 +57,20 @@ void SeriesList::setRecord(int i, const SeriesRecord& record)
     compactIfWasteful();
 }
 
-void SeriesList::remove(int i)
-{
+void SeriesList::remove(int i) {
     for (const std::uint32_t len : m_rows[std::size_t(i)].length)
         m_garbage += len;
     m_rows.erase(m_rows.begin() + i);
     compactIfWasteful();
 }
 
-void SeriesList::renumber()
-{
+void SeriesList::renumber() {
     std::uint32_t id = 0;
     for (Row& row : m_rows)
         row.id = ++id;
 }
 
-void SeriesList::compactIfWasteful()
-{
+void SeriesList::compactIfWasteful() {
     if (m_garbage < 65536 || m_garbage < m_arena.size() / 2)
         return;
     std::string arena;

@@ -40,8 +40,7 @@ public:
 
     // Sorts the rows stably with `less(rowA, rowB)` and returns, for every
     // old position, the row's new position.
-    template <class Less>
-    std::vector<int> stableSort(Less less);
+    template <class Less> std::vector<int> stableSort(Less less);
 
     std::size_t arenaBytes() const { return m_arena.size(); }
 
@@ -53,23 +52,19 @@ private:
     std::size_t m_garbage = 0; // arena bytes no row points to any more
 };
 
-inline std::string_view SeriesList::field(const Row& r, int f) const
-{
+inline std::string_view SeriesList::field(const Row& r, int f) const {
     std::uint32_t offset = r.begin;
     for (int k = 0; k < f; ++k)
         offset += r.length[std::size_t(k)];
     return std::string_view(m_arena).substr(offset, r.length[std::size_t(f)]);
 }
 
-template <class Less>
-std::vector<int> SeriesList::stableSort(Less less)
-{
+template <class Less> std::vector<int> SeriesList::stableSort(Less less) {
     std::vector<std::uint32_t> order(m_rows.size());
     for (std::uint32_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return less(m_rows[a], m_rows[b]);
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return less(m_rows[a], m_rows[b]); });
     std::vector<Row> sorted;
     sorted.reserve(m_rows.size());
     std::vector<int> newPosition(m_rows.size());

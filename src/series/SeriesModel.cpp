@@ -4,33 +4,28 @@
 
 SeriesModel::SeriesModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-const QStringList& SeriesModel::captions()
-{
+const QStringList& SeriesModel::captions() {
     static const QStringList list = {QStringLiteral("Id"),       QStringLiteral("Title"),
                                      QStringLiteral("Seasson"),  QStringLiteral("Episode"),
                                      QStringLiteral("Down/Sub"), QStringLiteral("Rank")};
     return list;
 }
 
-int SeriesModel::rowCount(const QModelIndex& parent) const
-{
+int SeriesModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_list.size();
 }
 
-int SeriesModel::columnCount(const QModelIndex& parent) const
-{
+int SeriesModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : kColumnCount;
 }
 
-QString SeriesModel::text(int row, int column) const
-{
+QString SeriesModel::text(int row, int column) const {
     if (column == IdColumn)
         return twoDigit(m_list.id(row));
     return Codepage::toUnicode(m_list.field(row, column - 1));
 }
 
-QVariant SeriesModel::data(const QModelIndex& index, int role) const
-{
+QVariant SeriesModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_list.size())
         return {};
     if (role == Qt::DisplayRole)
@@ -38,8 +33,7 @@ QVariant SeriesModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
-QVariant SeriesModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
+QVariant SeriesModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
@@ -54,51 +48,44 @@ QVariant SeriesModel::headerData(int section, Qt::Orientation orientation, int r
     return {};
 }
 
-Qt::ItemFlags SeriesModel::flags(const QModelIndex& index) const
-{
+Qt::ItemFlags SeriesModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 }
 
-void SeriesModel::replaceAll(SeriesList list)
-{
+void SeriesModel::replaceAll(SeriesList list) {
     beginResetModel();
     m_list = std::move(list);
     endResetModel();
 }
 
-void SeriesModel::appendRecord(const SeriesRecord& record)
-{
+void SeriesModel::appendRecord(const SeriesRecord& record) {
     const int row = m_list.size();
     beginInsertRows({}, row, row);
     m_list.append(std::uint32_t(row + 1), record);
     endInsertRows();
 }
 
-void SeriesModel::setRecord(int row, const SeriesRecord& record)
-{
+void SeriesModel::setRecord(int row, const SeriesRecord& record) {
     m_list.setRecord(row, record);
     emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
 }
 
-void SeriesModel::removeRecord(int row)
-{
+void SeriesModel::removeRecord(int row) {
     beginRemoveRows({}, row, row);
     m_list.remove(row);
     endRemoveRows();
 }
 
-void SeriesModel::renumber()
-{
+void SeriesModel::renumber() {
     if (m_list.isEmpty())
         return;
     m_list.renumber();
     emit dataChanged(index(0, IdColumn), index(m_list.size() - 1, IdColumn), {Qt::DisplayRole});
 }
 
-void SeriesModel::finishSort(const std::vector<int>& newPosition)
-{
+void SeriesModel::finishSort(const std::vector<int>& newPosition) {
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
     to.reserve(from.size());
@@ -108,14 +95,12 @@ void SeriesModel::finishSort(const std::vector<int>& newPosition)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void SeriesModel::setHeaderImages(QList<QIcon> images)
-{
+void SeriesModel::setHeaderImages(QList<QIcon> images) {
     m_images = std::move(images);
     emit headerDataChanged(Qt::Horizontal, 0, kColumnCount - 1);
 }
 
-void SeriesModel::setHeaderImage(int column, int image)
-{
+void SeriesModel::setHeaderImage(int column, int image) {
     m_headerImage[std::size_t(column)] = image;
     emit headerDataChanged(Qt::Horizontal, column, column);
 }

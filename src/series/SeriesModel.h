@@ -11,7 +11,14 @@
 class SeriesModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { IdColumn = 0, TitleColumn, SeasonColumn, EpisodeColumn, DownSubColumn, RankColumn };
+    enum Column {
+        IdColumn = 0,
+        TitleColumn,
+        SeasonColumn,
+        EpisodeColumn,
+        DownSubColumn,
+        RankColumn
+    };
     static constexpr int kColumnCount = 6;
 
     explicit SeriesModel(QObject* parent = nullptr);
@@ -37,8 +44,7 @@ public:
 
     // Sorts stably with `less(rowA, rowB)`; selections and other persistent
     // indexes follow their rows.
-    template <class Less>
-    void sortRows(Less less);
+    template <class Less> void sortRows(Less less);
 
     // Header images: the icons to pick from and the one each column shows.
     void setHeaderImages(QList<QIcon> images);
@@ -53,9 +59,7 @@ private:
     std::array<int, kColumnCount> m_headerImage{};
 };
 
-template <class Less>
-void SeriesModel::sortRows(Less less)
-{
+template <class Less> void SeriesModel::sortRows(Less less) {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     finishSort(m_list.stableSort(less));
 }

@@ -5,15 +5,13 @@
 
 #include <charconv>
 
-QString twoDigit(long long n)
-{
+QString twoDigit(long long n) {
     std::string s;
     appendTwoDigit(s, n);
     return QString::fromLatin1(s.data(), qsizetype(s.size()));
 }
 
-void appendTwoDigit(std::string& out, long long n)
-{
+void appendTwoDigit(std::string& out, long long n) {
     if (n >= 0 && n < 10)
         out.push_back('0');
     char buffer[24];
@@ -21,8 +19,7 @@ void appendTwoDigit(std::string& out, long long n)
     out.append(buffer, result.ptr);
 }
 
-const QStringList& rankTexts()
-{
+const QStringList& rankTexts() {
     static const QStringList texts = [] {
         QStringList list;
         QString text = QStringLiteral("*");
@@ -35,14 +32,12 @@ const QStringList& rankTexts()
     return texts;
 }
 
-QString downSubText(int downloaded, int subtitled)
-{
+QString downSubText(int downloaded, int subtitled) {
     return twoDigit(downloaded) + u'/' + twoDigit(subtitled);
 }
 
 SeriesRecord makeRecord(const QString& title, int season, int episode, int downloaded,
-                        int subtitled, const QString& rank)
-{
+                        int subtitled, const QString& rank) {
     if (title.contains(u'\u00A4')) {
         throw AppError(QStringLiteral("The title cannot hold the character \"\u00A4\": the "
                                       "database file uses it to separate fields."));

@@ -7,8 +7,7 @@ namespace {
 
 // The season as a number; plain digit texts are read here directly, and
 // anything else goes through the general reading, which may throw.
-long long seasonValue(std::string_view text)
-{
+long long seasonValue(std::string_view text) {
     if (!text.empty() && text.size() <= 9) {
         long long value = 0;
         bool digits = true;
@@ -27,8 +26,7 @@ long long seasonValue(std::string_view text)
 
 } // namespace
 
-Summary computeSummary(const SeriesList& list)
-{
+Summary computeSummary(const SeriesList& list) {
     Summary summary;
     for (int i = 0; i < list.size(); ++i)
         summary.seasons += seasonValue(list.field(i, SeasonField));

@@ -67,8 +67,7 @@ constexpr std::array<NamedColor, 52> kNames = {{
     {"clWindowText", 0xFF000008},
 }};
 
-QPalette::ColorRole systemRole(int index)
-{
+QPalette::ColorRole systemRole(int index) {
     switch (index) {
     case 0x01: // desktop background
     case 0x04: // menu
@@ -117,8 +116,7 @@ QPalette::ColorRole systemRole(int index)
     }
 }
 
-bool sameNameAscii(QStringView text, const char* name)
-{
+bool sameNameAscii(QStringView text, const char* name) {
     const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
     qsizetype i = 0;
     for (; name[i]; ++i) {
@@ -130,8 +128,7 @@ bool sameNameAscii(QStringView text, const char* name)
 
 } // namespace
 
-QString colorToText(ColorValue value)
-{
+QString colorToText(ColorValue value) {
     for (const NamedColor& named : kNames) {
         if (ColorValue(named.value) == value)
             return QString::fromLatin1(named.name);
@@ -139,8 +136,7 @@ QString colorToText(ColorValue value)
     return QStringLiteral("$%1").arg(std::uint32_t(value), 8, 16, QLatin1Char('0')).toUpper();
 }
 
-std::optional<ColorValue> tryTextToColor(QStringView text)
-{
+std::optional<ColorValue> tryTextToColor(QStringView text) {
     for (const NamedColor& named : kNames) {
         if (sameNameAscii(text, named.name))
             return ColorValue(named.value);
@@ -148,15 +144,13 @@ std::optional<ColorValue> tryTextToColor(QStringView text)
     return parseInt32(text, IntegerForm::DecimalOrHex);
 }
 
-ColorValue textToColor(QStringView text)
-{
+ColorValue textToColor(QStringView text) {
     if (const auto value = tryTextToColor(text))
         return *value;
     throw AppError(invalidIntegerMessage(text.toString()));
 }
 
-QColor toQColor(ColorValue value, const QPalette& palette)
-{
+QColor toQColor(ColorValue value, const QPalette& palette) {
     const auto bits = std::uint32_t(value);
     if ((bits & 0xFF000000u) == 0xFF000000u)
         return palette.color(QPalette::Active, systemRole(int(bits & 0xFF)));
@@ -167,7 +161,6 @@ QColor toQColor(ColorValue value, const QPalette& palette)
     return QColor(int(bits & 0xFF), int((bits >> 8) & 0xFF), int((bits >> 16) & 0xFF));
 }
 
-ColorValue fromQColor(const QColor& color)
-{
+ColorValue fromQColor(const QColor& color) {
     return rgbColor(color.red(), color.green(), color.blue());
 }

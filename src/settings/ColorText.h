@@ -13,8 +13,7 @@ using ColorValue = std::int32_t;
 
 inline constexpr ColorValue kWindowText = ColorValue(0xFF000008u);
 
-constexpr ColorValue rgbColor(int red, int green, int blue)
-{
+constexpr ColorValue rgbColor(int red, int green, int blue) {
     return ColorValue(std::uint32_t(red) | (std::uint32_t(green) << 8) |
                       (std::uint32_t(blue) << 16));
 }

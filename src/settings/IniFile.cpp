@@ -11,8 +11,7 @@ namespace {
 
 constexpr qsizetype kMaxValueLength = 2047;
 
-std::string_view trimmed(std::string_view s)
-{
+std::string_view trimmed(std::string_view s) {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
     while (!s.empty() && blank(s.front()))
         s.remove_prefix(1);
@@ -21,10 +20,11 @@ std::string_view trimmed(std::string_view s)
     return s;
 }
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
 
-bool sameName(std::string_view a, std::string_view b)
-{
+bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -35,19 +35,17 @@ bool sameName(std::string_view a, std::string_view b)
 }
 
 // The name of a "[name]" line, or nullopt for any other line.
-std::optional<std::string_view> sectionName(std::string_view line)
-{
+std::optional<std::string_view> sectionName(std::string_view line) {
     line = trimmed(line);
     if (line.empty() || line.front() != '[')
         return std::nullopt;
     const std::size_t close = line.find(']');
-    return trimmed(line.substr(1, close == std::string_view::npos ? std::string_view::npos
-                                                                   : close - 1));
+    return trimmed(
+        line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
 }
 
 // The key of a "key=value" line, or nullopt.
-std::optional<std::string_view> keyName(std::string_view line)
-{
+std::optional<std::string_view> keyName(std::string_view line) {
     const std::string_view t = trimmed(line);
     if (t.empty() || t.front() == ';' || t.front() == '[')
         return std::nullopt;
@@ -59,8 +57,7 @@ std::optional<std::string_view> keyName(std::string_view line)
 
 } // namespace
 
-IniFile::IniFile(QString path) : m_path(std::move(path))
-{
+IniFile::IniFile(QString path) : m_path(std::move(path)) {
     if (!FileIO::isFile(m_path))
         return;
     const FileIO::ReadResult read = FileIO::readWholeFile(m_path);
@@ -80,8 +77,7 @@ IniFile::IniFile(QString path) : m_path(std::move(path))
     }
 }
 
-int IniFile::findSection(const QString& section) const
-{
+int IniFile::findSection(const QString& section) const {
     const std::string name = Codepage::fromUnicode(section);
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const auto found = sectionName(m_lines[i]);
@@ -91,16 +87,14 @@ int IniFile::findSection(const QString& section) const
     return -1;
 }
 
-int IniFile::sectionEnd(int header) const
-{
+int IniFile::sectionEnd(int header) const {
     std::size_t i = std::size_t(header) + 1;
     while (i < m_lines.size() && !sectionName(m_lines[i]))
         ++i;
     return int(i);
 }
 
-int IniFile::findKey(int header, const QString& key) const
-{
+int IniFile::findKey(int header, const QString& key) const {
     const std::string name = Codepage::fromUnicode(key);
     const int end = sectionEnd(header);
     for (int i = header + 1; i < end; ++i) {
@@ -111,8 +105,7 @@ int IniFile::findKey(int header, const QString& key) const
     return -1;
 }
 
-const std::string* IniFile::rawValue(const QString& section, const QString& key) const
-{
+const std::string* IniFile::rawValue(const QString& section, const QString& key) const {
     const int header = findSection(section);
     if (header < 0)
         return nullptr;
@@ -121,8 +114,7 @@ const std::string* IniFile::rawValue(const QString& section, const QString& key)
 }
 
 QString IniFile::readString(const QString& section, const QString& key,
-                            const QString& defaultValue) const
-{
+                            const QString& defaultValue) const {
     const std::string* line = rawValue(section, key);
     if (!line)
         return defaultValue.trimmed().left(kMaxValueLength);
@@ -131,21 +123,18 @@ QString IniFile::readString(const QString& section, const QString& key,
     return Codepage::toUnicode(value).left(kMaxValueLength);
 }
 
-int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const
-{
+int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
     const QString value = readString(section, key);
     if (value.isEmpty())
         return defaultValue;
     return parseInt32(value, IntegerForm::DecimalOrHex).value_or(defaultValue);
 }
 
-bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const
-{
+bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const {
     return readInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-QStringList IniFile::keys(const QString& section) const
-{
+QStringList IniFile::keys(const QString& section) const {
     QStringList result;
     const int header = findSection(section);
     if (header < 0)
@@ -158,8 +147,7 @@ QStringList IniFile::keys(const QString& section) const
     return result;
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value)
-{
+void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     std::string line = Codepage::fromUnicode(key);
     line += '=';
     line += Codepage::fromUnicode(value);
@@ -183,18 +171,15 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     m_lines.insert(m_lines.begin() + at, std::move(line));
 }
 
-void IniFile::writeInteger(const QString& section, const QString& key, int value)
-{
+void IniFile::writeInteger(const QString& section, const QString& key, int value) {
     writeString(section, key, QString::number(value));
 }
 
-void IniFile::writeBool(const QString& section, const QString& key, bool value)
-{
+void IniFile::writeBool(const QString& section, const QString& key, bool value) {
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-std::string IniFile::bytes() const
-{
+std::string IniFile::bytes() const {
     std::string out;
     for (const std::string& line : m_lines) {
         out += line;
@@ -203,21 +188,19 @@ std::string IniFile::bytes() const
     return out;
 }
 
-void IniFile::save() const
-{
+void IniFile::save() const {
     if (FileIO::replaceFile(m_path, bytes()))
-        throw AppError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(m_path)));
+        throw AppError(
+            QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(m_path)));
 }
 
 QString readProfileString(const QString& path, const QString& section, const QString& key,
-                          const QString& defaultValue)
-{
+                          const QString& defaultValue) {
     return IniFile(path).readString(section, key, defaultValue);
 }
 
 void writeProfileString(const QString& path, const QString& section, const QString& key,
-                        const QString& value)
-{
+                        const QString& value) {
     IniFile file(path);
     file.writeString(section, key, value);
     file.save();

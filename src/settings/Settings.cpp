@@ -34,36 +34,33 @@ const std::array<ColorKey, 11> kColorKeys = {{
     {"*****", nullptr, 4},
 }};
 
-ColorValue& slotOf(ColorScheme& scheme, const ColorKey& key)
-{
+ColorValue& slotOf(ColorScheme& scheme, const ColorKey& key) {
     return key.single ? scheme.*(key.single) : scheme.rank[std::size_t(key.rank)];
 }
 
-bool switchedOn(const IniFile& file)
-{
+bool switchedOn(const IniFile& file) {
     return file.exists() && file.readString(kConfig, QStringLiteral("save")) == u"yes";
 }
 
 // Reads a colour key; one that is missing or holds no colour keeps `fallback`.
-ColorValue readColor(const IniFile& file, const char* key, ColorValue fallback)
-{
+ColorValue readColor(const IniFile& file, const char* key, ColorValue fallback) {
     return tryTextToColor(file.readString(kColors, QString::fromLatin1(key))).value_or(fallback);
 }
 
 } // namespace
 
-QString programDirectory()
-{
+QString programDirectory() {
     QString dir = QCoreApplication::applicationDirPath();
     if (!dir.endsWith(u'/'))
         dir += u'/';
     return dir;
 }
 
-QString settingsPath() { return programDirectory() + QLatin1String(kFileName); }
+QString settingsPath() {
+    return programDirectory() + QLatin1String(kFileName);
+}
 
-MainSettings loadMain(const QString& path, const MainSettings& design)
-{
+MainSettings loadMain(const QString& path, const MainSettings& design) {
     MainSettings settings = design;
     settings.saveOnExit = false;
     const ColorScheme startup;
@@ -90,8 +87,7 @@ MainSettings loadMain(const QString& path, const MainSettings& design)
     return settings;
 }
 
-void saveMain(const QString& path, const MainSettings& settings)
-{
+void saveMain(const QString& path, const MainSettings& settings) {
     IniFile file(path);
     if (settings.saveOnExit) {
         const WindowGeometry& g = settings.geometry;
@@ -103,15 +99,15 @@ void saveMain(const QString& path, const MainSettings& settings)
         file.writeString(kConfig, QStringLiteral("save"), QStringLiteral("yes"));
         ColorScheme colors = settings.colors;
         for (const ColorKey& key : kColorKeys)
-            file.writeString(kColors, QString::fromLatin1(key.key), colorToText(slotOf(colors, key)));
+            file.writeString(kColors, QString::fromLatin1(key.key),
+                             colorToText(slotOf(colors, key)));
     } else {
         file.writeString(kConfig, QStringLiteral("save"), QStringLiteral("no"));
     }
     file.save();
 }
 
-EditorColors loadEditor(const QString& path, const EditorColors& design)
-{
+EditorColors loadEditor(const QString& path, const EditorColors& design) {
     EditorColors colors = design;
     const EditorColors startup;
     colors.line1 = startup.line1;
@@ -127,8 +123,7 @@ EditorColors loadEditor(const QString& path, const EditorColors& design)
     return colors;
 }
 
-void applyColor(ColorSlot slot, ColorValue color, ColorScheme& scheme, EditorColors& editor)
-{
+void applyColor(ColorSlot slot, ColorValue color, ColorScheme& scheme, EditorColors& editor) {
     switch (slot) {
     case ColorSlot::Background:
         editor.gridBackground = color;
@@ -160,8 +155,7 @@ void applyColor(ColorSlot slot, ColorValue color, ColorScheme& scheme, EditorCol
     }
 }
 
-void applyDefault(ColorScheme& scheme, EditorColors& editor)
-{
+void applyDefault(ColorScheme& scheme, EditorColors& editor) {
     scheme = ColorScheme();
     editor.gridFont = kWindowText;
 }

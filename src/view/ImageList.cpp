@@ -6,8 +6,7 @@ namespace ImageList {
 
 namespace {
 
-QImage blank(int size)
-{
+QImage blank(int size) {
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     return image;
@@ -15,8 +14,7 @@ QImage blank(int size)
 
 // A solid triangle whose base is the full width of row `baseRow`, narrowing
 // by one pixel on each side per row towards the middle.
-QImage triangle(bool up)
-{
+QImage triangle(bool up) {
     QImage image = blank(16);
     const QRgb slate = qRgb(67, 79, 124);
     for (int step = 0; step < 8; ++step) {
@@ -27,8 +25,7 @@ QImage triangle(bool up)
     return image;
 }
 
-QImage arrow(QRgb color)
-{
+QImage arrow(QRgb color) {
     QImage image = blank(16);
     for (int x = 0; x < 16; ++x) {
         image.setPixel(x, 7, color);
@@ -44,13 +41,11 @@ QImage arrow(QRgb color)
 
 } // namespace
 
-QList<QImage> images()
-{
+QList<QImage> images() {
     return {triangle(true), triangle(false), arrow(qRgb(82, 82, 82)), arrow(qRgb(0, 17, 92))};
 }
 
-QImage programIcon()
-{
+QImage programIcon() {
     // A small television: a navy cabinet with a light screen and two antennas.
     QImage image = blank(32);
     QPainter p(&image);

@@ -4,8 +4,7 @@
 
 namespace RowPainting {
 
-void drawItem(int position, const ColorScheme& scheme, DrawState& state)
-{
+void drawItem(int position, const ColorScheme& scheme, DrawState& state) {
     if (position % 2 != 0) {
         state.image = GreyArrow;
         state.fillColor = scheme.line1;
@@ -15,15 +14,13 @@ void drawItem(int position, const ColorScheme& scheme, DrawState& state)
     }
 }
 
-int rankBucket(QStringView rank)
-{
+int rankBucket(QStringView rank) {
     const int index = int(rankTexts().indexOf(rank));
     return index < 0 ? 0 : index / 2 + 1;
 }
 
 void drawSubItem(int position, int column, QStringView rank, const ColorScheme& scheme,
-                 DrawState& state)
-{
+                 DrawState& state) {
     if (column == 0)
         return;
     if (column == 1 || column == 5)
@@ -35,11 +32,10 @@ void drawSubItem(int position, int column, QStringView rank, const ColorScheme& 
     state.fillColor = position % 2 != 0 ? scheme.line1 : scheme.line2;
 }
 
-QString infoTipText(const QStringList& captions, const QStringList& cells)
-{
-    static const char* const dots[6] = {".................: ", "..............: ",
-                                        ".........: ",         "..........: ",
-                                        ".......: ",           ".............: "};
+QString infoTipText(const QStringList& captions, const QStringList& cells) {
+    static const char* const dots[6] = {
+        ".................: ", "..............: ", ".........: ",
+        "..........: ",        ".......: ",        ".............: "};
     QString text = QStringLiteral("            Quick Info\r\n\r\n");
     for (int c = 0; c < 6; ++c) {
         text += captions.value(c) + QLatin1String(dots[c]) + cells.value(c);
@@ -49,12 +45,13 @@ QString infoTipText(const QStringList& captions, const QStringList& cells)
     return text;
 }
 
-CreditLayout creditLayout(int windowWidth)
-{
+CreditLayout creditLayout(int windowWidth) {
     const int width = windowWidth - 240;
     return {width, width / 3};
 }
 
-QString creditText() { return QStringLiteral("Tellavo \u00A9 the Tellavo developers, for all series fans"); }
+QString creditText() {
+    return QStringLiteral("Tellavo \u00A9 the Tellavo developers, for all series fans");
+}
 
 } // namespace RowPainting

@@ -3,8 +3,7 @@
 namespace {
 
 // The Id's two-digit text, written into `buffer`.
-std::string_view idText(std::uint32_t id, char (&buffer)[16])
-{
+std::string_view idText(std::uint32_t id, char (&buffer)[16]) {
     char* end = buffer + sizeof buffer;
     char* p = end;
     do {
@@ -19,8 +18,7 @@ std::string_view idText(std::uint32_t id, char (&buffer)[16])
 } // namespace
 
 int ListViewSortCompare(const SeriesList& list, const SeriesList::Row& a, const SeriesList::Row& b,
-                        const SortParam& param)
-{
+                        const SortParam& param) {
     int result;
     if (param.column == 0) {
         char bufferA[16];

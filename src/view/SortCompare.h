@@ -8,8 +8,7 @@
 // Byte-by-byte comparison of two texts, each byte taken as 0..255: the first
 // differing byte decides, and when one text is a prefix of the other the
 // shorter comes first. No locale, letter case counts.
-inline int compareTexts(std::string_view a, std::string_view b)
-{
+inline int compareTexts(std::string_view a, std::string_view b) {
     const std::size_t common = a.size() < b.size() ? a.size() : b.size();
     for (std::size_t i = 0; i < common; ++i) {
         const int d = int(static_cast<unsigned char>(a[i])) - int(static_cast<unsigned char>(b[i]));

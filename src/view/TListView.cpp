@@ -12,21 +12,20 @@ public:
     explicit SeriesDelegate(TListView* view) : QStyledItemDelegate(view), m_view(view) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
-    {
+               const QModelIndex& index) const override {
         const DrawState state = m_view->cellState(index.row(), index.column());
         const QPalette& pal = m_view->palette();
-        const bool highlighted =
-            (option.state & QStyle::State_Selected) && m_view->hasFocus();
+        const bool highlighted = (option.state & QStyle::State_Selected) && m_view->hasFocus();
 
         painter->save();
-        painter->fillRect(option.rect, highlighted ? pal.color(QPalette::Active, QPalette::Highlight)
-                                                   : toQColor(state.fillColor, pal));
+        painter->fillRect(option.rect, highlighted
+                                           ? pal.color(QPalette::Active, QPalette::Highlight)
+                                           : toQColor(state.fillColor, pal));
         QRect textRect = option.rect.adjusted(2, 0, -2, 0);
         if (index.column() == 0 && state.image >= 0 && state.image < m_view->m_pixmaps.size()) {
             const QPixmap& pixmap = m_view->m_pixmaps.at(state.image);
-            painter->drawPixmap(textRect.left(), option.rect.top() + (option.rect.height() - 16) / 2,
-                                pixmap);
+            painter->drawPixmap(textRect.left(),
+                                option.rect.top() + (option.rect.height() - 16) / 2, pixmap);
             textRect.setLeft(textRect.left() + 18);
         }
         QFont font = m_view->font();
@@ -41,8 +40,7 @@ public:
         painter->restore();
     }
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
         return QSize(50, 17);
     }
 
@@ -50,8 +48,7 @@ private:
     TListView* m_view;
 };
 
-TListView::TListView(QWidget* parent) : QTableView(parent)
-{
+TListView::TListView(QWidget* parent) : QTableView(parent) {
     setItemDelegate(new SeriesDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -86,15 +83,13 @@ TListView::TListView(QWidget* parent) : QTableView(parent)
     });
 }
 
-void TListView::setSeriesModel(SeriesModel* model)
-{
+void TListView::setSeriesModel(SeriesModel* model) {
     m_model = model;
     setModel(model);
     m_model->setHeaderImages(m_icons);
 }
 
-void TListView::setImages(QList<QImage> images)
-{
+void TListView::setImages(QList<QImage> images) {
     m_icons.clear();
     m_pixmaps.clear();
     for (const QImage& image : images) {
@@ -105,8 +100,7 @@ void TListView::setImages(QList<QImage> images)
         m_model->setHeaderImages(m_icons);
 }
 
-void TListView::setListColors(ColorValue background, ColorValue font)
-{
+void TListView::setListColors(ColorValue background, ColorValue font) {
     m_background = background;
     m_fontColor = font;
     QPalette pal = palette();
@@ -116,8 +110,7 @@ void TListView::setListColors(ColorValue background, ColorValue font)
     viewport()->update();
 }
 
-DrawState TListView::cellState(int row, int column) const
-{
+DrawState TListView::cellState(int row, int column) const {
     DrawState state;
     state.fontColor = m_fontColor;
     state.fillColor = m_background;
@@ -131,16 +124,14 @@ DrawState TListView::cellState(int row, int column) const
     return state;
 }
 
-QString TListView::infoTip(int row) const
-{
+QString TListView::infoTip(int row) const {
     QString tip = m_model->text(row, 0);
     if (OnInfoTip)
         OnInfoTip(row, tip);
     return tip;
 }
 
-bool TListView::viewportEvent(QEvent* event)
-{
+bool TListView::viewportEvent(QEvent* event) {
     if (event->type() != QEvent::ToolTip)
         return QTableView::viewportEvent(event);
 

@@ -3,15 +3,18 @@
 #include "series/SeriesModel.h"
 
 TListViewSortOnClick::TListViewSortOnClick(TListView* listView, int captionColumn)
-    : FListView(listView), FCaptionColumn(captionColumn), FPrevColumnClick(listView->OnColumnClick)
-{
-    FListView->OnColumnClick = [this](QObject* sender, int column) { newColumnClick(sender, column); };
+    : FListView(listView), FCaptionColumn(captionColumn),
+      FPrevColumnClick(listView->OnColumnClick) {
+    FListView->OnColumnClick = [this](QObject* sender, int column) {
+        newColumnClick(sender, column);
+    };
 }
 
-TListViewSortOnClick::~TListViewSortOnClick() { FListView->OnColumnClick = FPrevColumnClick; }
+TListViewSortOnClick::~TListViewSortOnClick() {
+    FListView->OnColumnClick = FPrevColumnClick;
+}
 
-void TListViewSortOnClick::newColumnClick(QObject* sender, int column)
-{
+void TListViewSortOnClick::newColumnClick(QObject* sender, int column) {
     const int key = column == FCaptionColumn ? 0 : column;
     if (key == FSortParam.column) {
         FSortParam.direction = -FSortParam.direction;
