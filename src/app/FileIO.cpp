@@ -14,9 +14,14 @@ namespace FileIO {
 namespace {
 
 WriteFunction g_write = nullptr;
+ReadFunction g_read = nullptr;
 
 ssize_t doWrite(int fd, const void* buffer, size_t count) {
     return g_write ? g_write(fd, buffer, count) : ::write(fd, buffer, count);
+}
+
+ssize_t doRead(int fd, void* buffer, size_t count) {
+    return g_read ? g_read(fd, buffer, count) : ::read(fd, buffer, count);
 }
 
 QByteArray nativePath(const QString& path) {
@@ -27,6 +32,10 @@ QByteArray nativePath(const QString& path) {
 
 void setWriteFunctionForTesting(WriteFunction function) {
     g_write = function;
+}
+
+void setReadFunctionForTesting(ReadFunction function) {
+    g_read = function;
 }
 
 QString systemReason(int errorNumber) {
@@ -53,7 +62,7 @@ ReadResult readWholeFile(const QString& path) {
     for (;;) {
         if (used == bytes.size())
             bytes.resize(bytes.size() * 2);
-        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
+        const ssize_t got = doRead(fd, bytes.data() + used, bytes.size() - used);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {

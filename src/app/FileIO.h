@@ -34,6 +34,9 @@ std::optional<WriteFailure> replaceFile(const QString& path, std::string_view da
 // ::write). Pass nullptr to restore the real one.
 using WriteFunction = ssize_t (*)(int fd, const void* buffer, size_t count);
 void setWriteFunctionForTesting(WriteFunction function);
+// The same for the low-level read (the signature of ::read).
+using ReadFunction = ssize_t (*)(int fd, void* buffer, size_t count);
+void setReadFunctionForTesting(ReadFunction function);
 
 QString systemReason(int errorNumber);
 

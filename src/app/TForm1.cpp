@@ -60,6 +60,10 @@ TForm1::TForm1(const Paths& paths, QWidget* parent) : QMainWindow(parent), m_pat
     qApp->installEventFilter(this);
 
     FormCreate();
+    // The search-site editor's grid takes its colours once the main window
+    // exists, as the editor window itself is created after it.
+    Dialogs::guard(
+        this, [this] { m_editorColors = Settings::loadEditor(settingsPath(), m_editorColors); });
 }
 
 TForm1::~TForm1() {
