@@ -61,8 +61,10 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {
     if (!FileIO::isFile(m_path))
         return;
     const FileIO::ReadResult read = FileIO::readWholeFile(m_path);
-    if (!read.bytes)
+    if (!read.bytes) {
+        m_unread = true;
         return;
+    }
     m_exists = true;
     const std::string& bytes = *read.bytes;
     std::size_t pos = 0;
@@ -189,7 +191,8 @@ std::string IniFile::bytes() const {
 }
 
 void IniFile::save() const {
-    if (FileIO::replaceFile(m_path, bytes()))
+    // Writing over a file that could not be read would lose its other lines.
+    if (m_unread || FileIO::replaceFile(m_path, bytes()))
         throw AppError(
             QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(m_path)));
 }

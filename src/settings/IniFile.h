@@ -13,7 +13,8 @@
 // keeps its bytes. Lines are written with CR LF, text in the code page.
 class IniFile {
 public:
-    // Loads `path`; a missing or unreadable file reads as empty.
+    // Loads `path`; a missing or unreadable file reads as empty. A file that
+    // exists but could not be read is never overwritten by save().
     explicit IniFile(QString path);
 
     const QString& path() const { return m_path; }
@@ -31,7 +32,8 @@ public:
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
 
-    // Writes the file atomically. Throws AppError "Unable to write to <path>".
+    // Writes the file atomically. Throws AppError "Unable to write to <path>"
+    // when that fails or when the file could not be read.
     void save() const;
     std::string bytes() const;
 
@@ -43,6 +45,7 @@ private:
 
     QString m_path;
     bool m_exists = false;
+    bool m_unread = false; // the file exists but could not be read
     std::vector<std::string> m_lines;
 };
 

@@ -1,0 +1,808 @@
+// The series list without its window: records and their texts, the list's
+// storage, the database file, the summary, the code page, integer reading and
+// the table model.
+
+#include "app/AppError.h"
+#include "app/Codepage.h"
+#include "app/FileIO.h"
+#include "app/IntegerText.h"
+#include "series/Database.h"
+#include "series/SeriesList.h"
+#include "series/SeriesModel.h"
+#include "series/SeriesRecord.h"
+#include "series/Summary.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+QByteArray qb(std::string_view s) {
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+std::string_view view(const QByteArray& b) {
+    return std::string_view(b.constData(), std::size_t(b.size()));
+}
+
+// A line of fields written with '|' where the file has the separator byte.
+std::string fieldsLine(std::string_view text) {
+    std::string out(text);
+    std::replace(out.begin(), out.end(), '|', Database::kFieldSeparator);
+    return out;
+}
+
+QByteArrayList rowFields(const SeriesList& list, int row) {
+    QByteArrayList fields;
+    for (int f = 0; f < kFieldCount; ++f)
+        fields << qb(list.field(row, f));
+    return fields;
+}
+
+QByteArrayList recordFields(const SeriesRecord& record) {
+    QByteArrayList fields;
+    for (const std::string& field : record)
+        fields << qb(field);
+    return fields;
+}
+
+SeriesRecord record(std::string title, std::string season, std::string episode, std::string downSub,
+                    std::string rank) {
+    return {std::move(title), std::move(season), std::move(episode), std::move(downSub),
+            std::move(rank)};
+}
+
+// The two rows of the file layout's example and their 52 bytes on disk.
+SeriesList exampleList() {
+    SeriesList list;
+    list.append(1, record("Lost", "02", "05", "03/02", "* * * *"));
+    list.append(2, record("The Office", "10", "12", "12/00", "*"));
+    return list;
+}
+
+QByteArray exampleBytes() {
+    return QByteArray::fromHex(
+        "4C 6F 73 74 A4 30 32 A4 30 35 A4 30 33 2F 30 32 A4 2A 20 2A 20 2A 20 "
+        "2A 0D 0A "
+        "54 68 65 20 4F 66 66 69 63 65 A4 31 30 A4 31 32 A4 31 32 2F 30 30 "
+        "A4 2A 0D 0A");
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList directoryEntries(const QString& dir) {
+    return QDir(dir).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A writer that stores a few bytes and then reports a full disk.
+int g_writeCalls = 0;
+ssize_t writeThenDiskFull(int fd, const void* buffer, size_t count) {
+    if (g_writeCalls++ == 0)
+        return ::write(fd, buffer, std::min<size_t>(count, 10));
+    errno = ENOSPC;
+    return -1;
+}
+
+struct RealWriterOnExit {
+    ~RealWriterOnExit() { FileIO::setWriteFunctionForTesting(nullptr); }
+};
+
+} // namespace
+
+class TestSeries : public QObject {
+    Q_OBJECT
+
+private slots:
+    void twoDigitText_data();
+    void twoDigitText();
+    void makeRecordTexts();
+    void rankTextsInSelectorOrder();
+    void makeRecordRefusesUnstorableTitle_data();
+    void makeRecordRefusesUnstorableTitle();
+    void makeRecordAcceptsCodePageLetters();
+
+    void serializeWorkedExample();
+    void parseWorkedExample();
+    void parseLineEnds_data();
+    void parseLineEnds();
+    void parseNulEndsText();
+    void parseFields_data();
+    void parseFields();
+    void parseShortLineInMiddle();
+    void commaAndQuoteTitleSurvives();
+
+    void saveAndLoadRoundTrip();
+    void loadMissingFileCreatesEmptyFile();
+    void loadEmptyFileAndDirectory();
+    void saveOverDirectoryFails();
+    void saveIntoMissingFolderFails();
+    void saveFailingMidWriteKeepsOldFile();
+    void readWholeFileFailures();
+
+    void listEditsKeepFields();
+    void listCompactsAfterManyUpdates();
+
+    void summary();
+    void summaryRejectsBadSeason_data();
+    void summaryRejectsBadSeason();
+    void errorBoxText_data();
+    void errorBoxText();
+    void parseInt32_data();
+    void parseInt32();
+    void strToIntThrows();
+
+    void codepageRoundTripsEveryByte();
+    void codepageUnmappable();
+
+    void modelUnderTester();
+    void modelSortKeepsPersistentIndexes();
+};
+
+void TestSeries::twoDigitText_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("0") << 0 << "00";
+    QTest::newRow("1") << 1 << "01";
+    QTest::newRow("9") << 9 << "09";
+    QTest::newRow("10") << 10 << "10";
+    QTest::newRow("99") << 99 << "99";
+    QTest::newRow("100") << 100 << "100";
+}
+
+void TestSeries::twoDigitText() {
+    QFETCH(int, number);
+    QFETCH(QString, text);
+    QCOMPARE(::twoDigit(number), text);
+    std::string appended = "x";
+    appendTwoDigit(appended, number);
+    QCOMPARE(QString::fromLatin1(qb(appended)), u'x' + text);
+}
+
+void TestSeries::makeRecordTexts() {
+    const SeriesRecord r =
+        makeRecord(QStringLiteral("  Lost  "), 9, 0, 12, 5, QStringLiteral("* * * *"));
+    QCOMPARE(recordFields(r), (QByteArrayList{"  Lost  ", "09", "00", "12/05", "* * * *"}));
+    QCOMPARE(downSubText(3, 2), QStringLiteral("03/02"));
+    QCOMPARE(downSubText(100, 0), QStringLiteral("100/00"));
+}
+
+void TestSeries::rankTextsInSelectorOrder() {
+    const QStringList& ranks = rankTexts();
+    QCOMPARE(ranks.size(), 10);
+    QCOMPARE(ranks.at(0), QStringLiteral("*"));
+    QCOMPARE(ranks.at(1), QStringLiteral("* *"));
+    QCOMPARE(ranks.at(3), QStringLiteral("* * * *"));
+    QCOMPARE(ranks.at(9), QStringLiteral("* * * * * * * * * *"));
+    for (int i = 0; i < ranks.size(); ++i)
+        QCOMPARE(int(ranks.at(i).count(u'*')), i + 1);
+}
+
+void TestSeries::makeRecordRefusesUnstorableTitle_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("character");
+    QTest::newRow("o double acute") << QStringLiteral("Sz\u0151ke") << QStringLiteral("\u0151");
+    QTest::newRow("emoji") << QStringLiteral("Fun \U0001F600 show") << QStringLiteral("\U0001F600");
+    QTest::newRow("separator byte") << QStringLiteral("a\u00A4b") << QStringLiteral("\u00A4");
+    QTest::newRow("first of two") << QStringLiteral("\u0416\u0151") << QStringLiteral("\u0416");
+}
+
+void TestSeries::makeRecordRefusesUnstorableTitle() {
+    QFETCH(QString, title);
+    QFETCH(QString, character);
+    try {
+        makeRecord(title, 1, 1, 1, 1, QStringLiteral("*"));
+        QFAIL("the title was accepted");
+    } catch (const AppError& e) {
+        QVERIFY2(e.message().contains(u'"' + character + u'"'), qPrintable(e.message()));
+    }
+}
+
+void TestSeries::makeRecordAcceptsCodePageLetters() {
+    const SeriesRecord r =
+        makeRecord(QStringLiteral("Caf\u00E9 \u20AC5"), 1, 2, 3, 4, QStringLiteral("* *"));
+    QCOMPARE(qb(r[TitleField]), QByteArray("Caf\xE9 \x80"
+                                           "5"));
+}
+
+void TestSeries::serializeWorkedExample() {
+    const QByteArray expected = exampleBytes();
+    QCOMPARE(expected.size(), 52);
+    QCOMPARE(qb(Database::serialize(exampleList())), expected);
+    QCOMPARE(qb(Database::serialize(SeriesList())), QByteArray());
+}
+
+void TestSeries::parseWorkedExample() {
+    const Database::Parsed parsed = Database::parse(view(exampleBytes()));
+    QVERIFY(parsed.incompleteLines.empty());
+    QCOMPARE(parsed.list.size(), 2);
+    QCOMPARE(parsed.list.id(0), 1u);
+    QCOMPARE(parsed.list.id(1), 2u);
+    QCOMPARE(rowFields(parsed.list, 0), (QByteArrayList{"Lost", "02", "05", "03/02", "* * * *"}));
+    QCOMPARE(rowFields(parsed.list, 1), (QByteArrayList{"The Office", "10", "12", "12/00", "*"}));
+
+    const Summary summary = computeSummary(parsed.list);
+    QCOMPARE(summary.records, 2);
+    QCOMPARE(summary.seasons, 12LL);
+    QCOMPARE(summary.recordsText(), QStringLiteral("Records: 2"));
+    QCOMPARE(summary.seasonsText(), QStringLiteral("Seasson all: 12"));
+}
+
+void TestSeries::parseLineEnds_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    const auto rows = [](const char* end1, const char* end2) {
+        return qb(fieldsLine("a|b|c|d|e") + end1 + fieldsLine("f|g|h|i|j") + end2);
+    };
+    QTest::newRow("CR LF") << rows("\r\n", "\r\n");
+    QTest::newRow("LF") << rows("\n", "\n");
+    QTest::newRow("CR") << rows("\r", "\r");
+    QTest::newRow("mixed") << rows("\r", "\n");
+    QTest::newRow("no final line end") << rows("\r\n", "");
+    QTest::newRow("LF CR is two ends") << rows("\n\r", "\r\n");
+    QTest::newRow("blank lines") << qb("\r\n\n" + fieldsLine("a|b|c|d|e") + "\r\n\r\n\r" +
+                                       fieldsLine("f|g|h|i|j") + "\n\n");
+}
+
+void TestSeries::parseLineEnds() {
+    QFETCH(QByteArray, bytes);
+    const Database::Parsed parsed = Database::parse(view(bytes));
+    QCOMPARE(parsed.list.size(), 2);
+    QVERIFY(parsed.incompleteLines.empty());
+    QCOMPARE(parsed.list.id(0), 1u);
+    QCOMPARE(parsed.list.id(1), 2u);
+    QCOMPARE(rowFields(parsed.list, 0), (QByteArrayList{"a", "b", "c", "d", "e"}));
+    QCOMPARE(rowFields(parsed.list, 1), (QByteArrayList{"f", "g", "h", "i", "j"}));
+}
+
+void TestSeries::parseNulEndsText() {
+    std::string bytes = fieldsLine("a|b|c|d|e\r\nf|g|h|i|j\r\n");
+    bytes[bytes.find('f')] = '\0';
+    const Database::Parsed parsed = Database::parse(bytes);
+    QCOMPARE(parsed.list.size(), 1);
+    QCOMPARE(rowFields(parsed.list, 0), (QByteArrayList{"a", "b", "c", "d", "e"}));
+
+    std::string midLine = fieldsLine("ab|c|d|e|f\r\n");
+    midLine[1] = '\0';
+    const Database::Parsed cut = Database::parse(midLine);
+    QCOMPARE(cut.list.size(), 1);
+    QCOMPARE(rowFields(cut.list, 0), (QByteArrayList{"a", "", "", "", ""}));
+    QCOMPARE(cut.incompleteLines, std::vector<int>{1});
+}
+
+void TestSeries::parseFields_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArrayList>("fields");
+    QTest::addColumn<bool>("complete");
+    QTest::newRow("sixth field dropped")
+        << qb(fieldsLine("a|b|c|d|e|f")) << QByteArrayList{"a", "b", "c", "d", "e"} << true;
+    QTest::newRow("ends in separator")
+        << qb(fieldsLine("a|b|c|d|e|")) << QByteArrayList{"a", "b", "c", "d", "e"} << true;
+    QTest::newRow("empty field kept")
+        << qb(fieldsLine("a||c|d|e")) << QByteArrayList{"a", "", "c", "d", "e"} << true;
+    QTest::newRow("empty first field")
+        << qb(fieldsLine("|b|c|d|e")) << QByteArrayList{"", "b", "c", "d", "e"} << true;
+    QTest::newRow("title spaces kept")
+        << qb(fieldsLine("  Lost \t|02|05|03/02|*"))
+        << QByteArrayList{"  Lost \t", "02", "05", "03/02", "*"} << true;
+    QTest::newRow("empty rank") << qb(fieldsLine("a|b|c|d|"))
+                                << QByteArrayList{"a", "b", "c", "d", ""} << false;
+    QTest::newRow("title only") << QByteArray("Lost") << QByteArrayList{"Lost", "", "", "", ""}
+                                << false;
+    QTest::newRow("high bytes") << qb(fieldsLine("\xC9t\xE9|01|02|03/04|*"))
+                                << QByteArrayList{"\xC9t\xE9", "01", "02", "03/04", "*"} << true;
+}
+
+void TestSeries::parseFields() {
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArrayList, fields);
+    QFETCH(bool, complete);
+    const Database::Parsed parsed = Database::parse(view(line + "\r\n"));
+    QCOMPARE(parsed.list.size(), 1);
+    QCOMPARE(rowFields(parsed.list, 0), fields);
+    QCOMPARE(parsed.incompleteLines.empty(), complete);
+}
+
+void TestSeries::parseShortLineInMiddle() {
+    const std::string bytes = fieldsLine("a|b|c|d|e\r\n"
+                                         "\r\n"
+                                         "short|x\r\n"
+                                         "f|g|h|i|j\r\n"
+                                         "k|l|m|n|o\r\n");
+    const Database::Parsed parsed = Database::parse(bytes);
+    QCOMPARE(parsed.list.size(), 4);
+    QCOMPARE(rowFields(parsed.list, 1), (QByteArrayList{"short", "x", "", "", ""}));
+    QCOMPARE(rowFields(parsed.list, 2), (QByteArrayList{"f", "g", "h", "i", "j"}));
+    QCOMPARE(rowFields(parsed.list, 3), (QByteArrayList{"k", "l", "m", "n", "o"}));
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(parsed.list.id(i), std::uint32_t(i + 1));
+    // Line numbers count the file's lines, the empty one included.
+    QCOMPARE(parsed.incompleteLines, std::vector<int>{3});
+    QVERIFY(Database::incompleteLinesMessage(parsed.incompleteLines).contains(u'3'));
+}
+
+void TestSeries::commaAndQuoteTitleSurvives() {
+    SeriesList list;
+    list.append(1, record("Red, \"Blue\"", "01", "02", "03/04", "* *"));
+    const std::string bytes = Database::serialize(list);
+    QCOMPARE(qb(bytes), qb(fieldsLine("Red, \"Blue\"|01|02|03/04|* *\r\n")));
+    const Database::Parsed parsed = Database::parse(bytes);
+    QCOMPARE(parsed.list.size(), 1);
+    QCOMPARE(rowFields(parsed.list, 0),
+             (QByteArrayList{"Red, \"Blue\"", "01", "02", "03/04", "* *"}));
+}
+
+void TestSeries::saveAndLoadRoundTrip() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QString::fromLatin1(Database::kFileName));
+
+    Database::save(path, exampleList());
+    QCOMPARE(readFile(path), exampleBytes());
+
+    const Database::Loaded loaded = Database::load(path);
+    QCOMPARE(loaded.outcome, Database::LoadOutcome::Loaded);
+    QCOMPARE(loaded.parsed.list.size(), 2);
+    QCOMPARE(rowFields(loaded.parsed.list, 1),
+             (QByteArrayList{"The Office", "10", "12", "12/00", "*"}));
+
+    // Saving what was loaded over the old file writes the same bytes again.
+    Database::save(path, loaded.parsed.list);
+    QCOMPARE(readFile(path), exampleBytes());
+    QCOMPARE(directoryEntries(dir.path()), QStringList{QString::fromLatin1(Database::kFileName)});
+
+    // An empty list gives an empty file.
+    Database::save(path, SeriesList());
+    QCOMPARE(QFileInfo(path).size(), qint64(0));
+}
+
+void TestSeries::loadMissingFileCreatesEmptyFile() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QString::fromLatin1(Database::kFileName));
+
+    const Database::Loaded loaded = Database::load(path);
+    QCOMPARE(loaded.outcome, Database::LoadOutcome::Created);
+    QVERIFY(loaded.parsed.list.isEmpty());
+    const QFileInfo info(path);
+    QVERIFY(info.isFile());
+    QCOMPARE(info.size(), qint64(0));
+}
+
+void TestSeries::loadEmptyFileAndDirectory() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QString::fromLatin1(Database::kFileName));
+    QVERIFY(writeFile(path, QByteArray()));
+
+    const Database::Loaded empty = Database::load(path);
+    QCOMPARE(empty.outcome, Database::LoadOutcome::Loaded);
+    QVERIFY(empty.parsed.list.isEmpty());
+    QCOMPARE(computeSummary(empty.parsed.list).records, 0);
+    QCOMPARE(computeSummary(empty.parsed.list).seasons, 0LL);
+
+    // A directory is not the file: nothing is read, nothing is reported.
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    QVERIFY(QDir().mkdir(folder));
+    const Database::Loaded fromFolder = Database::load(folder);
+    QVERIFY(fromFolder.parsed.list.isEmpty());
+    QVERIFY(QFileInfo(folder).isDir());
+}
+
+void TestSeries::saveOverDirectoryFails() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QString::fromLatin1(Database::kFileName));
+    QVERIFY(QDir().mkdir(path));
+    QVERIFY(writeFile(path + QStringLiteral("/inside"), "kept"));
+
+    try {
+        Database::save(path, exampleList());
+        QFAIL("the save did not fail");
+    } catch (const AppError& e) {
+        const QString prefix =
+            QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(path));
+        QVERIFY2(e.message().startsWith(prefix), qPrintable(e.message()));
+        QCOMPARE(e.message().mid(prefix.size()), FileIO::systemReason(EISDIR));
+    }
+    QVERIFY(QFileInfo(path).isDir());
+    QVERIFY(QFileInfo::exists(path + QStringLiteral("/inside")));
+    QCOMPARE(directoryEntries(dir.path()), QStringList{QString::fromLatin1(Database::kFileName)});
+}
+
+void TestSeries::saveIntoMissingFolderFails() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("missing/data.tvb"));
+    try {
+        Database::save(path, exampleList());
+        QFAIL("the save did not fail");
+    } catch (const AppError& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("Cannot create file \"%1\". %2")
+                     .arg(QDir::toNativeSeparators(path), FileIO::systemReason(ENOENT)));
+    }
+    QVERIFY(directoryEntries(dir.path()).isEmpty());
+}
+
+void TestSeries::saveFailingMidWriteKeepsOldFile() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QString::fromLatin1(Database::kFileName));
+    Database::save(path, exampleList());
+
+    SeriesList longer = exampleList();
+    longer.append(3, record("Another show", "03", "04", "05/06", "* * *"));
+    {
+        RealWriterOnExit restore;
+        g_writeCalls = 0;
+        FileIO::setWriteFunctionForTesting(&writeThenDiskFull);
+        try {
+            Database::save(path, longer);
+            QFAIL("the save did not fail");
+        } catch (const AppError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Stream write error"));
+        }
+        QCOMPARE(g_writeCalls, 2);
+    }
+    QCOMPARE(readFile(path), exampleBytes());
+    QCOMPARE(directoryEntries(dir.path()), QStringList{QString::fromLatin1(Database::kFileName)});
+
+    // With the real writer back, the same save goes through.
+    Database::save(path, longer);
+    QCOMPARE(readFile(path), qb(Database::serialize(longer)));
+}
+
+void TestSeries::readWholeFileFailures() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+
+    const FileIO::ReadResult missing = FileIO::readWholeFile(dir.filePath(QStringLiteral("none")));
+    QVERIFY(!missing.bytes);
+    QCOMPARE(missing.reason, FileIO::systemReason(ENOENT));
+    QVERIFY(!FileIO::isFile(dir.filePath(QStringLiteral("none"))));
+
+    const FileIO::ReadResult folder = FileIO::readWholeFile(dir.path());
+    QVERIFY(!folder.bytes);
+    QCOMPARE(folder.reason, FileIO::systemReason(EISDIR));
+    QVERIFY(!FileIO::isFile(dir.path()));
+
+    // A file larger than the first read buffer arrives whole.
+    QByteArray big(200000, 'x');
+    for (qsizetype i = 0; i < big.size(); i += 997)
+        big[i] = char('a' + i % 26);
+    const QString path = dir.filePath(QStringLiteral("big"));
+    QVERIFY(writeFile(path, big));
+    const FileIO::ReadResult read = FileIO::readWholeFile(path);
+    QVERIFY(read.bytes);
+    QVERIFY(qb(*read.bytes) == big);
+}
+
+void TestSeries::listEditsKeepFields() {
+    SeriesList list;
+    for (int i = 1; i <= 5; ++i) {
+        const std::string n = std::to_string(i);
+        list.append(std::uint32_t(i), record("Title " + n, "0" + n, "1" + n, n + "/" + n,
+                                             std::string(std::size_t(i), '*')));
+    }
+
+    list.setRecord(2, record("A much longer title than before", "", "100", "100/00", "* * *"));
+    QCOMPARE(list.id(2), 3u);
+    QCOMPARE(rowFields(list, 2),
+             (QByteArrayList{"A much longer title than before", "", "100", "100/00", "* * *"}));
+    QCOMPARE(rowFields(list, 1), (QByteArrayList{"Title 2", "02", "12", "2/2", "**"}));
+    QCOMPARE(rowFields(list, 3), (QByteArrayList{"Title 4", "04", "14", "4/4", "****"}));
+    QCOMPARE(recordFields(list.record(2)), rowFields(list, 2));
+
+    list.remove(0);
+    QCOMPARE(list.size(), 4);
+    QCOMPARE(list.id(0), 2u);
+    QCOMPARE(rowFields(list, 0), (QByteArrayList{"Title 2", "02", "12", "2/2", "**"}));
+    QCOMPARE(rowFields(list, 1).at(0), QByteArray("A much longer title than before"));
+
+    list.renumber();
+    for (int i = 0; i < list.size(); ++i)
+        QCOMPARE(list.id(i), std::uint32_t(i + 1));
+    QCOMPARE(rowFields(list, 3), (QByteArrayList{"Title 5", "05", "15", "5/5", "*****"}));
+}
+
+void TestSeries::listCompactsAfterManyUpdates() {
+    // Many updates with long titles leave far more than 64 KiB of unused
+    // bytes behind; after every compaction each row must still read right.
+    constexpr int kRows = 40;
+    SeriesList list;
+    std::vector<SeriesRecord> expected;
+    for (int i = 0; i < kRows; ++i) {
+        expected.push_back(record("Row " + std::to_string(i), "01", "02", "03/04", "*"));
+        list.append(std::uint32_t(i + 1), expected.back());
+    }
+
+    std::size_t written = 0;
+    for (int step = 0; step < 600; ++step) {
+        const int row = (step * 7) % int(expected.size());
+        const std::string title(std::size_t(900 + step % 300), char('A' + step % 26));
+        SeriesRecord r = record(title + std::to_string(step), twoDigit(step % 101).toStdString(),
+                                std::to_string(step), "12/05", step % 2 ? "* *" : "*");
+        written += r[0].size();
+        list.setRecord(row, r);
+        expected[std::size_t(row)] = r;
+        if (step % 50 == 49) {
+            list.remove(step % list.size());
+            expected.erase(expected.begin() + step % int(expected.size()));
+        }
+    }
+    QCOMPARE(list.size(), int(expected.size()));
+    for (int i = 0; i < list.size(); ++i)
+        QCOMPARE(rowFields(list, i), recordFields(expected[std::size_t(i)]));
+
+    std::size_t live = 0;
+    for (const SeriesRecord& r : expected) {
+        for (const std::string& f : r)
+            live += f.size();
+    }
+    QVERIFY(written > 4 * 65536);
+    QVERIFY2(
+        list.arenaBytes() <= std::max(2 * live, live + 65536),
+        qPrintable(
+            QStringLiteral("arena %1 bytes for %2 live bytes").arg(list.arenaBytes()).arg(live)));
+    QCOMPARE(qb(Database::serialize(list)).count("\r\n"), qsizetype(expected.size()));
+}
+
+void TestSeries::summary() {
+    SeriesList list;
+    list.append(1, record("a", "100", "01", "01/01", "*"));
+    list.append(2, record("b", "07", "01", "01/01", "*"));
+    list.append(3, record("c", "00", "01", "01/01", "*"));
+    const Summary s = computeSummary(list);
+    QCOMPARE(s.records, 3);
+    QCOMPARE(s.seasons, 107LL);
+
+    const Summary empty = computeSummary(SeriesList());
+    QCOMPARE(empty.recordsText(), QStringLiteral("Records: 0"));
+    QCOMPARE(empty.seasonsText(), QStringLiteral("Seasson all: 0"));
+}
+
+void TestSeries::summaryRejectsBadSeason_data() {
+    QTest::addColumn<QByteArray>("season");
+    QTest::newRow("letters") << QByteArray("abc");
+    QTest::newRow("empty") << QByteArray("");
+    QTest::newRow("hex") << QByteArray("$10");
+    QTest::newRow("decimal point") << QByteArray("1.5");
+    QTest::newRow("too large") << QByteArray("9999999999");
+}
+
+void TestSeries::summaryRejectsBadSeason() {
+    QFETCH(QByteArray, season);
+    SeriesList list;
+    list.append(1, record("a", "02", "01", "01/01", "*"));
+    list.append(2, record("b", season.toStdString(), "01", "01/01", "*"));
+    try {
+        computeSummary(list);
+        QFAIL("the summary did not fail");
+    } catch (const AppError& e) {
+        QCOMPARE(
+            e.message(),
+            QStringLiteral("'%1' is not a valid integer value").arg(QString::fromLatin1(season)));
+    }
+}
+
+void TestSeries::errorBoxText_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "'x' is not a valid integer value"
+                            << "'x' is not a valid integer value.";
+    QTest::newRow("parenthesis") << "List index out of bounds (3)"
+                                 << "List index out of bounds (3)";
+    QTest::newRow("full stop") << "Done."
+                               << "Done.";
+    QTest::newRow("digit") << "Error 42"
+                           << "Error 42.";
+    QTest::newRow("comma") << "a,"
+                           << "a,";
+    QTest::newRow("slash") << "Path a/"
+                           << "Path a/.";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestSeries::errorBoxText() {
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(::errorBoxText(message), shown);
+}
+
+void TestSeries::parseInt32_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("hexAllowed");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("value");
+    QTest::newRow("zero") << "0" << false << true << 0;
+    QTest::newRow("leading blanks") << " \t42" << false << true << 42;
+    QTest::newRow("plus") << "+7" << false << true << 7;
+    QTest::newRow("minus") << "-15" << false << true << -15;
+    QTest::newRow("max") << "2147483647" << false << true << 2147483647;
+    QTest::newRow("min") << "-2147483648" << false << true << int(-2147483647 - 1);
+    QTest::newRow("leading zeros") << "0000000000012" << false << true << 12;
+    QTest::newRow("above max") << "2147483648" << false << false << 0;
+    QTest::newRow("below min") << "-2147483649" << false << false << 0;
+    QTest::newRow("trailing blank") << "12 " << false << false << 0;
+    QTest::newRow("empty") << "" << false << false << 0;
+    QTest::newRow("sign only") << "-" << false << false << 0;
+    QTest::newRow("two signs") << "+-1" << false << false << 0;
+    QTest::newRow("hex when decimal") << "$FF" << false << false << 0;
+    QTest::newRow("0x when decimal") << "0x10" << false << false << 0;
+    QTest::newRow("decimal in hex form") << "255" << true << true << 255;
+    QTest::newRow("dollar") << "$FF" << true << true << 255;
+    QTest::newRow("0x") << "0x1f" << true << true << 31;
+    QTest::newRow("0X") << "0X1F" << true << true << 31;
+    QTest::newRow("x") << "x0FF" << true << true << 255;
+    QTest::newRow("X") << "X10" << true << true << 16;
+    QTest::newRow("eight digits") << "$FFFFFFFF" << true << true << -1;
+    QTest::newRow("window text") << "$FF000008" << true << true << int(0xFF000008u);
+    QTest::newRow("zeros not significant") << "$000000000001" << true << true << 1;
+    QTest::newRow("nine digits") << "$123456789" << true << false << 0;
+    QTest::newRow("negative hex") << "-$10" << true << true << -16;
+    QTest::newRow("blank then hex") << "  $a" << true << true << 10;
+    QTest::newRow("prefix only") << "$" << true << false << 0;
+    QTest::newRow("0x only") << "0x" << true << false << 0;
+    QTest::newRow("bad hex digit") << "$1G" << true << false << 0;
+    QTest::newRow("blank after prefix") << "$ 1" << true << false << 0;
+}
+
+void TestSeries::parseInt32() {
+    QFETCH(QString, text);
+    QFETCH(bool, hexAllowed);
+    QFETCH(bool, valid);
+    QFETCH(int, value);
+    const std::optional<std::int32_t> result =
+        ::parseInt32(text, hexAllowed ? IntegerForm::DecimalOrHex : IntegerForm::Decimal);
+    QCOMPARE(result.has_value(), valid);
+    if (valid)
+        QCOMPARE(*result, value);
+}
+
+void TestSeries::strToIntThrows() {
+    QCOMPARE(strToInt(u"09"), 9);
+    try {
+        strToInt(u"1 2");
+        QFAIL("no error");
+    } catch (const AppError& e) {
+        QCOMPARE(e.message(), QStringLiteral("'1 2' is not a valid integer value"));
+        QCOMPARE(QString::fromStdString(e.what()), e.message());
+    }
+}
+
+void TestSeries::codepageRoundTripsEveryByte() {
+    std::string all(256, '\0');
+    for (int b = 0; b < 256; ++b)
+        all[std::size_t(b)] = char(b);
+    const QString text = Codepage::toUnicode(all);
+    QCOMPARE(text.size(), 256);
+    QVERIFY(!Codepage::firstUnmappable(text));
+    QCOMPARE(qb(Codepage::fromUnicode(text)), qb(all));
+
+    QCOMPARE(Codepage::toUnicode("\x80"), QStringLiteral("\u20AC"));
+    QCOMPARE(Codepage::toUnicode("\x9F"), QStringLiteral("\u0178"));
+    QCOMPARE(Codepage::toUnicode("\x81"), QString(QChar(0x81)));
+    QCOMPARE(Codepage::toUnicode("\xE9\xA4"), QStringLiteral("\u00E9\u00A4"));
+}
+
+void TestSeries::codepageUnmappable() {
+    const QString none = QStringLiteral("<none>");
+    QCOMPARE(Codepage::firstUnmappable(u"abc \u20AC \u00FF").value_or(none), none);
+    QCOMPARE(Codepage::firstUnmappable(u"ab\u0151\u0416").value_or(none), QStringLiteral("\u0151"));
+    QCOMPARE(Codepage::firstUnmappable(u"\U0001F600").value_or(none), QStringLiteral("\U0001F600"));
+    QCOMPARE(qb(Codepage::fromUnicode(u"a\u0151b")), QByteArray("a?b"));
+}
+
+void TestSeries::modelUnderTester() {
+    SeriesModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(model.columnCount(), 6);
+    QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Seasson"));
+    QCOMPARE(model.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Down/Sub"));
+
+    for (int i = 0; i < 11; ++i)
+        model.appendRecord(record("Show " + std::to_string(i), "01", "02", "03/04", "*"));
+    QCOMPARE(model.rowCount(), 11);
+    QCOMPARE(model.data(model.index(8, 0)).toString(), QStringLiteral("09"));
+    QCOMPARE(model.data(model.index(9, 0)).toString(), QStringLiteral("10"));
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setRecord(3, record("Caf\xE9", "09", "00", "12/05", "* *"));
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 3);
+    QCOMPARE(model.data(model.index(3, SeriesModel::TitleColumn)).toString(),
+             QStringLiteral("Caf\u00E9"));
+    QCOMPARE(model.text(3, SeriesModel::DownSubColumn), QStringLiteral("12/05"));
+    QCOMPARE(model.text(3, SeriesModel::IdColumn), QStringLiteral("04"));
+
+    model.removeRecord(0);
+    QCOMPARE(model.rowCount(), 10);
+    QCOMPARE(model.text(0, SeriesModel::IdColumn), QStringLiteral("02"));
+
+    changed.clear();
+    model.renumber();
+    QCOMPARE(changed.size(), 1);
+    for (int i = 0; i < model.rowCount(); ++i)
+        QCOMPARE(model.text(i, SeriesModel::IdColumn), twoDigit(i + 1));
+    QCOMPARE(model.text(2, SeriesModel::TitleColumn), QStringLiteral("Caf\u00E9"));
+
+    while (model.rowCount() > 0)
+        model.removeRecord(model.rowCount() - 1);
+    model.renumber();
+    SeriesList list = exampleList();
+    model.replaceAll(std::move(list));
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.text(1, SeriesModel::TitleColumn), QStringLiteral("The Office"));
+}
+
+void TestSeries::modelSortKeepsPersistentIndexes() {
+    SeriesModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const char* titles[] = {"delta",
+                            "Bravo",
+                            "alpha",
+                            "Charlie",
+                            "\xC9"
+                            "clair",
+                            "bravo"};
+    for (const char* title : titles)
+        model.appendRecord(record(title, "01", "02", "03/04", "*"));
+
+    const QPersistentModelIndex charlie(model.index(3, SeriesModel::TitleColumn));
+    const QPersistentModelIndex delta(model.index(0, SeriesModel::RankColumn));
+    QSignalSpy layout(&model, &QAbstractItemModel::layoutChanged);
+
+    const SeriesList& list = model.list();
+    const auto byTitle = [&list](const SeriesList::Row& a, const SeriesList::Row& b) {
+        return list.field(a, TitleField) < list.field(b, TitleField);
+    };
+    model.sortRows(byTitle);
+    QCOMPARE(layout.size(), 1);
+
+    QStringList sorted;
+    for (int i = 0; i < model.rowCount(); ++i)
+        sorted << model.text(i, SeriesModel::TitleColumn);
+    QCOMPARE(sorted, (QStringList{"Bravo", "Charlie", "alpha", "bravo", "delta",
+                                  QStringLiteral("\u00C9clair")}));
+    // The Ids travel with their rows.
+    QCOMPARE(model.text(0, SeriesModel::IdColumn), QStringLiteral("02"));
+    QCOMPARE(model.text(5, SeriesModel::IdColumn), QStringLiteral("05"));
+
+    QCOMPARE(charlie.row(), 1);
+    QCOMPARE(charlie.column(), int(SeriesModel::TitleColumn));
+    QCOMPARE(charlie.data().toString(), QStringLiteral("Charlie"));
+    QCOMPARE(delta.row(), 4);
+    QCOMPARE(delta.column(), int(SeriesModel::RankColumn));
+
+    // Descending by the same key, then renumbered.
+    model.sortRows(
+        [&byTitle](const SeriesList::Row& a, const SeriesList::Row& b) { return byTitle(b, a); });
+    QCOMPARE(model.text(0, SeriesModel::TitleColumn), QStringLiteral("\u00C9clair"));
+    QCOMPARE(charlie.row(), 4);
+    QCOMPARE(model.data(charlie).toString(), QStringLiteral("Charlie"));
+    model.renumber();
+    QCOMPARE(model.text(4, SeriesModel::IdColumn), QStringLiteral("05"));
+}
+
+QTEST_GUILESS_MAIN(TestSeries)
+#include "tst_series.moc"

@@ -1,0 +1,785 @@
+// The settings file and the colour scheme without a window: colour texts,
+// the profile file, loading and saving the main settings, the editor's
+// colours and the colour commands.
+
+#include "app/AppError.h"
+#include "app/FileIO.h"
+#include "settings/ColorText.h"
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(ColorScheme)
+Q_DECLARE_METATYPE(EditorColors)
+Q_DECLARE_METATYPE(Settings::ColorSlot)
+
+namespace {
+
+constexpr ColorValue kRed = 0x000000FF;
+constexpr ColorValue kBlue = 0x00FF0000;
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Every colour of a scheme by name, so a failed comparison shows which differ.
+QString schemeText(const ColorScheme& s) {
+    QStringList parts = {
+        QStringLiteral("hint=") + colorToText(s.hint),
+        QStringLiteral("listbg=") + colorToText(s.listBackground),
+        QStringLiteral("line1=") + colorToText(s.line1),
+        QStringLiteral("line2=") + colorToText(s.line2),
+        QStringLiteral("credit=") + colorToText(s.credit),
+        QStringLiteral("font=") + colorToText(s.listFont),
+    };
+    for (std::size_t i = 0; i < s.rank.size(); ++i)
+        parts << QStringLiteral("rank%1=").arg(i + 1) + colorToText(s.rank[i]);
+    return parts.join(u' ');
+}
+
+QString editorText(const EditorColors& e) {
+    return QStringList{QStringLiteral("background=") + colorToText(e.gridBackground),
+                       QStringLiteral("font=") + colorToText(e.gridFont),
+                       QStringLiteral("line1=") + colorToText(e.line1),
+                       QStringLiteral("line2=") + colorToText(e.line2)}
+        .join(u' ');
+}
+
+QString geometryText(const WindowGeometry& g) {
+    return QStringLiteral("top=%1 left=%2 width=%3 height=%4")
+        .arg(g.top)
+        .arg(g.left)
+        .arg(g.width)
+        .arg(g.height);
+}
+
+// A complete settings file with every value different from the start-up
+// ones; `changes` replace the value of a key, or remove its line when the
+// value is null.
+QByteArray fullFile(const QList<std::pair<QByteArray, QByteArray>>& changes = {}) {
+    QByteArrayList lines = {
+        "[Window]",         "top=10",         "left=20",      "width=900",        "height=600",
+        "[Config]",         "info=1",         "save=yes",     "[Colors]",         "hint=clYellow",
+        "listbg=$00010203", "line1=clSilver", "line2=clGray", "jetomedia=clNavy", "font=clBlue",
+        "*=clLime",         "**=clAqua",      "***=clPurple", "****=clTeal",      "*****=clOlive"};
+    for (const auto& [key, value] : changes) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (lines[i].startsWith(key + '=')) {
+                if (value.isNull())
+                    lines.removeAt(i);
+                else
+                    lines[i] = key + '=' + value;
+                break;
+            }
+        }
+    }
+    return lines.join("\r\n") + "\r\n";
+}
+
+// What fullFile() holds once loaded.
+MainSettings fullFileSettings() {
+    MainSettings s;
+    s.saveOnExit = true;
+    s.geometry = {10, 20, 900, 600};
+    s.info = true;
+    s.colors.hint = 0x0000FFFF;
+    s.colors.listBackground = 0x00010203;
+    s.colors.line1 = 0x00C0C0C0;
+    s.colors.line2 = 0x00808080;
+    s.colors.credit = 0x00800000;
+    s.colors.listFont = kBlue;
+    s.colors.rank = {0x0000FF00, 0x00FFFF00, 0x00800080, 0x00808000, 0x00008080};
+    return s;
+}
+
+// Values the main window could hold before its settings are read.
+MainSettings designSettings() {
+    MainSettings d;
+    d.geometry = {100, 50, 700, 400};
+    d.info = false;
+    d.colors.line1 = 0x00111111;
+    d.colors.rank[2] = 0x00222222;
+    d.colors.listFont = 0x00ABCDEF;
+    return d;
+}
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void textToColor_data();
+    void textToColor();
+    void textToColorErrorMessage();
+    void colorToText_data();
+    void colorToText();
+
+    void iniReadStrings();
+    void iniReadInteger_data();
+    void iniReadInteger();
+    void iniReadBool();
+    void iniWriteKeepsOtherLines();
+    void iniWriteWithoutFinalLineEnd();
+    void iniCreatesFile();
+    void iniSaveFailure();
+    void iniUnreadFileIsNotOverwritten();
+
+    void saveMainOnNewFile();
+    void saveMainMarkClearedChangesOnlySave();
+    void saveMainMarkClearedOnNewFile();
+    void saveMainThenLoadMain();
+    void saveMainFailure();
+
+    void loadMainFullFile();
+    void loadMainSwitchedOff_data();
+    void loadMainSwitchedOff();
+    void loadMainBadWindowValue();
+    void loadMainListBackground_data();
+    void loadMainListBackground();
+    void loadMainUnreadableColorKeepsStartUp();
+    void loadEditor();
+
+    void applyColor_data();
+    void applyColor();
+    void applyDefault();
+};
+
+void TestSettings::textToColor_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("value");
+    QTest::newRow("clred") << "clred" << true << kRed;
+    QTest::newRow("CLRED") << "CLRED" << true << kRed;
+    QTest::newRow("clRed") << "clRed" << true << kRed;
+    QTest::newRow("decimal") << "255" << true << kRed;
+    QTest::newRow("$FF") << "$FF" << true << kRed;
+    QTest::newRow("0xFF") << "0xFF" << true << kRed;
+    QTest::newRow("x0FF") << "x0FF" << true << kRed;
+    QTest::newRow("+255") << "+255" << true << kRed;
+    QTest::newRow("leading blank") << " 255" << true << kRed;
+    QTest::newRow("-1") << "-1" << true << -1;
+    QTest::newRow("window text hex") << "$FF000008" << true << int(kWindowText);
+    QTest::newRow("window text name") << "CLWINDOWTEXT" << true << int(kWindowText);
+    QTest::newRow("clNone") << "clnone" << true << 0x1FFFFFFF;
+    QTest::newRow("clDefault") << "clDefault" << true << 0x20000000;
+    QTest::newRow("clMoneyGreen") << "clMoneyGreen" << true << 0x00C0DCC0;
+    QTest::newRow("lowest") << "-2147483648" << true << int(-2147483647 - 1);
+    QTest::newRow("2147483648") << "2147483648" << false << 0;
+    QTest::newRow("nine hex digits") << "$123456789" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("trailing blank") << "12 " << false << 0;
+    QTest::newRow("name with blank") << "clRed " << false << 0;
+    QTest::newRow("longer name") << "clRedd" << false << 0;
+    QTest::newRow("junk") << "junk" << false << 0;
+}
+
+void TestSettings::textToColor() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, value);
+    const std::optional<ColorValue> color = tryTextToColor(text);
+    QCOMPARE(color.has_value(), valid);
+    if (valid) {
+        QCOMPARE(*color, value);
+        QCOMPARE(::textToColor(text), value);
+    } else {
+        QVERIFY_THROWS_EXCEPTION(AppError, ::textToColor(text));
+    }
+}
+
+void TestSettings::textToColorErrorMessage() {
+    try {
+        ::textToColor(u"junk");
+        QFAIL("no error");
+    } catch (const AppError& e) {
+        QCOMPARE(e.message(), QStringLiteral("'junk' is not a valid integer value"));
+    }
+}
+
+void TestSettings::colorToText_data() {
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("red") << kRed << "clRed";
+    QTest::newRow("grey 230") << 0x00E6E6E6 << "$00E6E6E6";
+    QTest::newRow("green") << 0x00008000 << "clGreen";
+    QTest::newRow("window text") << int(kWindowText) << "clWindowText";
+    QTest::newRow("plain hex") << 0x12345678 << "$12345678";
+    QTest::newRow("lower-case digits") << 0x00ABCDEF << "$00ABCDEF";
+    QTest::newRow("negative") << -2 << "$FFFFFFFE";
+    QTest::newRow("black") << 0 << "clBlack";
+    QTest::newRow("none") << 0x1FFFFFFF << "clNone";
+    QTest::newRow("button face") << int(0xFF00000Fu) << "clBtnFace";
+    QTest::newRow("unnamed system colour") << int(0xFF000019u) << "$FF000019";
+    QTest::newRow("credit") << rgbColor(67, 79, 124) << "$007C4F43";
+}
+
+void TestSettings::colorToText() {
+    QFETCH(int, value);
+    QFETCH(QString, text);
+    QCOMPARE(::colorToText(value), text);
+    // What is written reads back as the same colour.
+    QCOMPARE(::textToColor(text), value);
+}
+
+void TestSettings::iniReadStrings() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    const QByteArray longValue(3000, 'v');
+    QVERIFY(writeFile(path, "; settings\r\n"
+                            "[Window]\r\n"
+                            "top = 12 \r\n"
+                            "\tLeft=\tclRed\t\r\n"
+                            "empty=\r\n"
+                            "\r\n"
+                            "[config]\n"
+                            "save=yes\n"
+                            "[Other]\r\n"
+                            "top=99\r\n"
+                            "[Long]\r\n"
+                            "value=" +
+                                longValue + "\r\n"));
+    const IniFile ini(path);
+    QVERIFY(ini.exists());
+    QCOMPARE(ini.readString(QStringLiteral("Window"), QStringLiteral("top")), QStringLiteral("12"));
+    QCOMPARE(ini.readString(QStringLiteral("WINDOW"), QStringLiteral("TOP")), QStringLiteral("12"));
+    QCOMPARE(ini.readString(QStringLiteral("window"), QStringLiteral("left")),
+             QStringLiteral("clRed"));
+    QCOMPARE(ini.readString(QStringLiteral("Window"), QStringLiteral("empty"), QStringLiteral("d")),
+             QString());
+    QCOMPARE(
+        ini.readString(QStringLiteral("Window"), QStringLiteral("height"), QStringLiteral("d")),
+        QStringLiteral("d"));
+    QCOMPARE(ini.readString(QStringLiteral("Config"), QStringLiteral("save")),
+             QStringLiteral("yes"));
+    QCOMPARE(ini.readString(QStringLiteral("Other"), QStringLiteral("top")), QStringLiteral("99"));
+    QCOMPARE(ini.readString(QStringLiteral("Missing"), QStringLiteral("top"), QStringLiteral("x")),
+             QStringLiteral("x"));
+    QCOMPARE(ini.readString(QStringLiteral("Long"), QStringLiteral("value")), QString(2047, u'v'));
+
+    QCOMPARE(ini.keys(QStringLiteral("window")),
+             (QStringList{QStringLiteral("top"), QStringLiteral("Left"), QStringLiteral("empty")}));
+    QCOMPARE(ini.keys(QStringLiteral("Missing")), QStringList());
+
+    QCOMPARE(readProfileString(path, QStringLiteral("Other"), QStringLiteral("top")),
+             QStringLiteral("99"));
+
+    const IniFile missing(dir.filePath(QStringLiteral("none.ini")));
+    QVERIFY(!missing.exists());
+    QCOMPARE(
+        missing.readString(QStringLiteral("Config"), QStringLiteral("save"), QStringLiteral("no")),
+        QStringLiteral("no"));
+}
+
+void TestSettings::iniReadInteger_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("decimal") << QByteArray("12") << 12;
+    QTest::newRow("negative") << QByteArray("-5") << -5;
+    QTest::newRow("blanks around") << QByteArray("  7  ") << 7;
+    QTest::newRow("0x") << QByteArray("0x1F") << 31;
+    QTest::newRow("0X") << QByteArray("0X10") << 16;
+    QTest::newRow("dollar") << QByteArray("$10") << 16;
+    QTest::newRow("letters") << QByteArray("abc") << 77;
+    QTest::newRow("empty") << QByteArray("") << 77;
+    QTest::newRow("0x alone") << QByteArray("0x") << 77;
+    QTest::newRow("out of range") << QByteArray("2147483648") << 77;
+    QTest::newRow("fraction") << QByteArray("1.5") << 77;
+}
+
+void TestSettings::iniReadInteger() {
+    QFETCH(QByteArray, value);
+    QFETCH(int, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(writeFile(path, "[Window]\r\ntop=" + value + "\r\n"));
+    const IniFile ini(path);
+    QCOMPARE(ini.readInteger(QStringLiteral("Window"), QStringLiteral("top"), 77), expected);
+    QCOMPARE(ini.readInteger(QStringLiteral("Window"), QStringLiteral("left"), 77), 77);
+}
+
+void TestSettings::iniReadBool() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(writeFile(path, "[Config]\r\none=1\r\nzero=0\r\ntwo=2\r\nword=abc\r\n"));
+    const IniFile ini(path);
+    const QString config = QStringLiteral("Config");
+    QCOMPARE(ini.readBool(config, QStringLiteral("one"), false), true);
+    QCOMPARE(ini.readBool(config, QStringLiteral("zero"), true), false);
+    QCOMPARE(ini.readBool(config, QStringLiteral("two"), false), true);
+    QCOMPARE(ini.readBool(config, QStringLiteral("word"), true), true);
+    QCOMPARE(ini.readBool(config, QStringLiteral("word"), false), false);
+    QCOMPARE(ini.readBool(config, QStringLiteral("missing"), true), true);
+    QCOMPARE(ini.readBool(config, QStringLiteral("missing"), false), false);
+}
+
+void TestSettings::iniWriteKeepsOtherLines() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(writeFile(path, "; settings  \r\n"
+                            "[Window]\r\n"
+                            "top = 12 \r\n"
+                            "  left=5\r\n"
+                            "junk line\r\n"
+                            "\r\n"
+                            "[Config]\n"
+                            "save=no\n"
+                            "[Colors]\r\n"
+                            "hint  =  clRed\r\n"
+                            "\r\n"
+                            "\r\n"));
+    IniFile ini(path);
+    ini.writeString(QStringLiteral("window"), QStringLiteral("top"), QStringLiteral("40"));
+    ini.writeInteger(QStringLiteral("Window"), QStringLiteral("height"), -485);
+    ini.writeBool(QStringLiteral("Config"), QStringLiteral("info"), true);
+    ini.writeBool(QStringLiteral("Config"), QStringLiteral("off"), false);
+    ini.writeString(QStringLiteral("Colors"), QStringLiteral("line1"), QStringLiteral("$00E6E6E6"));
+    ini.writeString(QStringLiteral("New"), QStringLiteral("k"), QStringLiteral("v"));
+    ini.save();
+
+    const QByteArray expected = "; settings  \r\n"
+                                "[Window]\r\n"
+                                "top=40\r\n"
+                                "  left=5\r\n"
+                                "junk line\r\n"
+                                "height=-485\r\n"
+                                "\r\n"
+                                "[Config]\r\n"
+                                "save=no\r\n"
+                                "info=1\r\n"
+                                "off=0\r\n"
+                                "[Colors]\r\n"
+                                "hint  =  clRed\r\n"
+                                "line1=$00E6E6E6\r\n"
+                                "\r\n"
+                                "\r\n"
+                                "[New]\r\n"
+                                "k=v\r\n";
+    QCOMPARE(readFile(path), expected);
+    QCOMPARE(ini.bytes(), expected.toStdString());
+
+    // Read back through a fresh load.
+    const IniFile again(path);
+    QCOMPARE(again.readInteger(QStringLiteral("Window"), QStringLiteral("height"), 0), -485);
+    QCOMPARE(again.readString(QStringLiteral("new"), QStringLiteral("K")), QStringLiteral("v"));
+    QCOMPARE(again.readString(QStringLiteral("Colors"), QStringLiteral("hint")),
+             QStringLiteral("clRed"));
+}
+
+void TestSettings::iniWriteWithoutFinalLineEnd() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(writeFile(path, "[Config]\r\nsave=yes"));
+    writeProfileString(path, QStringLiteral("Config"), QStringLiteral("save"),
+                       QStringLiteral("no"));
+    QCOMPARE(readFile(path), QByteArray("[Config]\r\nsave=no\r\n"));
+    writeProfileString(path, QStringLiteral("Config"), QStringLiteral("info"), QStringLiteral("0"));
+    QCOMPARE(readFile(path), QByteArray("[Config]\r\nsave=no\r\ninfo=0\r\n"));
+}
+
+void TestSettings::iniCreatesFile() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    IniFile ini(path);
+    QVERIFY(!ini.exists());
+    ini.writeString(QStringLiteral("Config"), QStringLiteral("save"), QStringLiteral("no"));
+    ini.writeString(QStringLiteral("Window"), QStringLiteral("top"), QStringLiteral("1"));
+    ini.writeString(QStringLiteral("Config"), QStringLiteral("info"), QStringLiteral("1"));
+    ini.save();
+    QCOMPARE(readFile(path), QByteArray("[Config]\r\nsave=no\r\ninfo=1\r\n[Window]\r\ntop=1\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("config.ini")});
+}
+
+void TestSettings::iniSaveFailure() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(QDir().mkdir(path));
+    IniFile ini(path);
+    ini.writeString(QStringLiteral("Config"), QStringLiteral("save"), QStringLiteral("no"));
+    try {
+        ini.save();
+        QFAIL("the save did not fail");
+    } catch (const AppError& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+    }
+    QVERIFY(QFileInfo(path).isDir());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("config.ini")});
+}
+
+void TestSettings::iniUnreadFileIsNotOverwritten() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    const QByteArray original = "[Config]\r\nsave=yes\r\n[Colors]\r\nhint=clRed\r\n";
+    QVERIFY(writeFile(path, original));
+
+    struct FailingReads {
+        FailingReads() {
+            FileIO::setReadFunctionForTesting([](int, void*, size_t) -> ssize_t {
+                errno = EIO;
+                return -1;
+            });
+        }
+        ~FailingReads() { FileIO::setReadFunctionForTesting(nullptr); }
+    };
+    std::optional<IniFile> ini;
+    {
+        const FailingReads failing;
+        ini.emplace(path);
+    }
+    QCOMPARE(ini->readString(QStringLiteral("Config"), QStringLiteral("save")), QString());
+    ini->writeString(QStringLiteral("Config"), QStringLiteral("save"), QStringLiteral("no"));
+    try {
+        ini->save();
+        QFAIL("the save replaced a file it could not read");
+    } catch (const AppError& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+    }
+    QCOMPARE(readFile(path), original);
+}
+
+void TestSettings::saveMainOnNewFile() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    MainSettings settings;
+    settings.saveOnExit = true;
+    Settings::saveMain(path, settings);
+    QCOMPARE(readFile(path), QByteArray("[Window]\r\ntop=168\r\nleft=112\r\nwidth=850\r\n"
+                                        "height=485\r\n[Config]\r\ninfo=0\r\nsave=yes\r\n"
+                                        "[Colors]\r\nhint=clMoneyGreen\r\nlistbg=$00F5F5F5\r\n"
+                                        "line1=$00E6E6E6\r\nline2=$00DDDDDD\r\n"
+                                        "jetomedia=$007C4F43\r\nfont=clWindowText\r\n*=clRed\r\n"
+                                        "**=clBlue\r\n***=$000080FF\r\n****=$00C1D12E\r\n"
+                                        "*****=clGreen\r\n"));
+}
+
+void TestSettings::saveMainMarkClearedChangesOnlySave() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    const QByteArray before = "; kept\r\n" + fullFile({{"hint", "  clYellow  "}});
+    QVERIFY(writeFile(path, before));
+
+    MainSettings settings = fullFileSettings();
+    settings.saveOnExit = false;
+    settings.geometry.top = 1;
+    settings.colors.hint = kRed;
+    Settings::saveMain(path, settings);
+
+    QByteArray expected = before;
+    expected.replace("save=yes", "save=no");
+    QCOMPARE(readFile(path), expected);
+
+    // The next start ignores the rest of the file.
+    const MainSettings loaded = Settings::loadMain(path, MainSettings());
+    QVERIFY(!loaded.saveOnExit);
+    QCOMPARE(geometryText(loaded.geometry), geometryText(WindowGeometry()));
+}
+
+void TestSettings::saveMainMarkClearedOnNewFile() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    Settings::saveMain(path, MainSettings());
+    QCOMPARE(readFile(path), QByteArray("[Config]\r\nsave=no\r\n"));
+
+    // Setting the mark later adds the other sections after "Config".
+    MainSettings on;
+    on.saveOnExit = true;
+    Settings::saveMain(path, on);
+    const QByteArray bytes = readFile(path);
+    QVERIFY2(bytes.startsWith("[Config]\r\nsave=yes\r\ninfo=0\r\n[Window]\r\ntop=168\r\n"),
+             bytes.constData());
+    QCOMPARE(bytes.count("save="), qsizetype(1));
+}
+
+void TestSettings::saveMainThenLoadMain() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    MainSettings settings = fullFileSettings();
+    settings.geometry = {-20, 3000, 1024, 768};
+    settings.colors.rank[4] = -2;
+    Settings::saveMain(path, settings);
+
+    const MainSettings loaded = Settings::loadMain(path, designSettings());
+    QVERIFY(loaded.saveOnExit);
+    QCOMPARE(loaded.info, true);
+    QCOMPARE(geometryText(loaded.geometry), geometryText(settings.geometry));
+    QCOMPARE(schemeText(loaded.colors), schemeText(settings.colors));
+
+    // A second save of what was loaded changes no byte.
+    const QByteArray first = readFile(path);
+    Settings::saveMain(path, loaded);
+    QCOMPARE(readFile(path), first);
+}
+
+void TestSettings::saveMainFailure() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(QDir().mkdir(path));
+    MainSettings settings;
+    settings.saveOnExit = true;
+    QVERIFY_THROWS_EXCEPTION(AppError, Settings::saveMain(path, settings));
+    try {
+        Settings::saveMain(path, MainSettings());
+        QFAIL("the save did not fail");
+    } catch (const AppError& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+    }
+}
+
+void TestSettings::loadMainFullFile() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(writeFile(path, fullFile()));
+    const MainSettings expected = fullFileSettings();
+    const MainSettings loaded = Settings::loadMain(path, designSettings());
+    QVERIFY(loaded.saveOnExit);
+    QCOMPARE(loaded.info, true);
+    QCOMPARE(geometryText(loaded.geometry), geometryText(expected.geometry));
+    QCOMPARE(schemeText(loaded.colors), schemeText(expected.colors));
+}
+
+void TestSettings::loadMainSwitchedOff_data() {
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<QByteArray>("save"); // null: no "save" line
+    QTest::newRow("no file") << false << QByteArray("yes");
+    QTest::newRow("Yes") << true << QByteArray("Yes");
+    QTest::newRow("YES") << true << QByteArray("YES");
+    QTest::newRow("no") << true << QByteArray("no");
+    QTest::newRow("empty") << true << QByteArray("");
+    QTest::newRow("yess") << true << QByteArray("yess");
+    QTest::newRow("yes;") << true << QByteArray("yes;");
+    QTest::newRow("missing") << true << QByteArray();
+}
+
+void TestSettings::loadMainSwitchedOff() {
+    QFETCH(bool, fileExists);
+    QFETCH(QByteArray, save);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    if (fileExists)
+        QVERIFY(writeFile(path, fullFile({{"save", save}})));
+
+    const MainSettings design = designSettings();
+    const MainSettings loaded = Settings::loadMain(path, design);
+    QVERIFY(!loaded.saveOnExit);
+    QCOMPARE(loaded.info, design.info);
+    QCOMPARE(geometryText(loaded.geometry), geometryText(design.geometry));
+    // Start-up colours, except the list font, which keeps its design colour.
+    ColorScheme expected;
+    expected.listFont = design.colors.listFont;
+    QCOMPARE(schemeText(loaded.colors), schemeText(expected));
+
+    EditorColors editorDesign;
+    editorDesign.gridBackground = 0x00010101;
+    editorDesign.gridFont = 0x00020202;
+    editorDesign.line1 = 0x00030303;
+    editorDesign.line2 = 0x00040404;
+    EditorColors editorExpected = editorDesign;
+    editorExpected.line1 = 0x00E6E6E6;
+    editorExpected.line2 = 0x00DDDDDD;
+    QCOMPARE(editorText(Settings::loadEditor(path, editorDesign)), editorText(editorExpected));
+}
+
+void TestSettings::loadMainBadWindowValue() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(writeFile(path, fullFile({{"top", "abc"}, {"width", QByteArray()}, {"info", "x"}})));
+    MainSettings design = designSettings();
+    design.info = true;
+    const MainSettings loaded = Settings::loadMain(path, design);
+    QVERIFY(loaded.saveOnExit);
+    QCOMPARE(loaded.geometry.top, design.geometry.top);
+    QCOMPARE(loaded.geometry.left, 20);
+    QCOMPARE(loaded.geometry.width, design.geometry.width);
+    QCOMPARE(loaded.geometry.height, 600);
+    QCOMPARE(loaded.info, true);
+    QCOMPARE(schemeText(loaded.colors), schemeText(fullFileSettings().colors));
+}
+
+void TestSettings::loadMainListBackground_data() {
+    QTest::addColumn<QByteArray>("save");
+    QTest::addColumn<QByteArray>("listbg");
+    QTest::newRow("clred") << QByteArray("yes") << QByteArray("clred");
+    QTest::newRow("255") << QByteArray("yes") << QByteArray("255");
+    QTest::newRow("$FF") << QByteArray("yes") << QByteArray("$FF");
+    QTest::newRow("0xFF") << QByteArray("yes") << QByteArray("0xFF");
+    QTest::newRow("x0FF") << QByteArray("yes") << QByteArray("x0FF");
+    QTest::newRow("blanks around yes and value") << QByteArray("  yes\t") << QByteArray(" 255 ");
+}
+
+void TestSettings::loadMainListBackground() {
+    QFETCH(QByteArray, save);
+    QFETCH(QByteArray, listbg);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(writeFile(path, fullFile({{"save", save}, {"listbg", listbg}})));
+
+    const MainSettings loaded = Settings::loadMain(path, designSettings());
+    QVERIFY(loaded.saveOnExit);
+    ColorScheme expected = fullFileSettings().colors;
+    expected.listBackground = kRed;
+    QCOMPARE(schemeText(loaded.colors), schemeText(expected));
+    QCOMPARE(Settings::loadEditor(path, EditorColors()).gridBackground, kRed);
+
+    // The next full write stores the name.
+    const QString copy = dir.filePath(QStringLiteral("copy.ini"));
+    Settings::saveMain(copy, loaded);
+    QVERIFY(readFile(copy).contains("\r\nlistbg=clRed\r\n"));
+}
+
+void TestSettings::loadMainUnreadableColorKeepsStartUp() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(writeFile(
+        path,
+        fullFile(
+            {{"hint", QByteArray()}, {"line1", "junk"}, {"***", ""}, {"font", "$123456789"}})));
+    const MainSettings design = designSettings();
+    const MainSettings loaded = Settings::loadMain(path, design);
+    QVERIFY(loaded.saveOnExit);
+    QCOMPARE(geometryText(loaded.geometry), geometryText(fullFileSettings().geometry));
+
+    ColorScheme expected = fullFileSettings().colors;
+    const ColorScheme startup;
+    expected.hint = startup.hint;
+    expected.line1 = startup.line1;
+    expected.rank[2] = startup.rank[2];
+    expected.listFont = design.colors.listFont;
+    QCOMPARE(schemeText(loaded.colors), schemeText(expected));
+
+    EditorColors editorDesign;
+    editorDesign.gridFont = 0x00020202;
+    const EditorColors editor = Settings::loadEditor(path, editorDesign);
+    QCOMPARE(editor.line1, 0x00E6E6E6);
+    QCOMPARE(editor.line2, 0x00808080);
+    QCOMPARE(editor.gridFont, 0x00020202);
+    QCOMPARE(editor.gridBackground, 0x00010203);
+}
+
+void TestSettings::loadEditor() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(writeFile(path, fullFile({{"font", "clBlue"}})));
+
+    const MainSettings main = Settings::loadMain(path, designSettings());
+    QCOMPARE(main.colors.listFont, kBlue);
+
+    EditorColors expected;
+    expected.gridBackground = 0x00010203;
+    expected.gridFont = kBlue;
+    expected.line1 = 0x00C0C0C0;
+    expected.line2 = 0x00808080;
+    QCOMPARE(editorText(Settings::loadEditor(path, EditorColors())), editorText(expected));
+}
+
+void TestSettings::applyColor_data() {
+    QTest::addColumn<Settings::ColorSlot>("slot");
+    QTest::addColumn<ColorScheme>("scheme");
+    QTest::addColumn<EditorColors>("editor");
+
+    constexpr ColorValue c = 0x00123456;
+    using Settings::ColorSlot;
+    const auto row = [](const char* name, ColorSlot slot, auto changeScheme, auto changeEditor) {
+        ColorScheme scheme;
+        EditorColors editor;
+        changeScheme(scheme);
+        changeEditor(editor);
+        QTest::newRow(name) << slot << scheme << editor;
+    };
+    const auto none = [](EditorColors&) {};
+    row(
+        "Background", ColorSlot::Background, [](ColorScheme& s) { s.listBackground = c; },
+        [](EditorColors& e) { e.gridBackground = c; });
+    row(
+        "List Font", ColorSlot::ListFont, [](ColorScheme& s) { s.listFont = c; },
+        [](EditorColors& e) { e.gridFont = c; });
+    row(
+        "Line 1", ColorSlot::Line1, [](ColorScheme& s) { s.line1 = c; }, none);
+    row(
+        "Line 2", ColorSlot::Line2, [](ColorScheme& s) { s.line2 = c; }, none);
+    row(
+        "Rate 1-2", ColorSlot::Rank12, [](ColorScheme& s) { s.rank[0] = c; }, none);
+    row(
+        "Rate 3-4", ColorSlot::Rank34, [](ColorScheme& s) { s.rank[1] = c; }, none);
+    row(
+        "Rate 5-6", ColorSlot::Rank56, [](ColorScheme& s) { s.rank[2] = c; }, none);
+    row(
+        "Rate 7-8", ColorSlot::Rank78, [](ColorScheme& s) { s.rank[3] = c; }, none);
+    row(
+        "Rate 9-10", ColorSlot::Rank910, [](ColorScheme& s) { s.rank[4] = c; }, none);
+    row(
+        "Info Hint", ColorSlot::InfoHint, [](ColorScheme& s) { s.hint = c; }, none);
+    row(
+        "Jeto Media", ColorSlot::Credit, [](ColorScheme& s) { s.credit = c; }, none);
+}
+
+void TestSettings::applyColor() {
+    QFETCH(Settings::ColorSlot, slot);
+    QFETCH(ColorScheme, scheme);
+    QFETCH(EditorColors, editor);
+    ColorScheme actualScheme;
+    EditorColors actualEditor;
+    Settings::applyColor(slot, 0x00123456, actualScheme, actualEditor);
+    QCOMPARE(schemeText(actualScheme), schemeText(scheme));
+    QCOMPARE(editorText(actualEditor), editorText(editor));
+}
+
+void TestSettings::applyDefault() {
+    ColorScheme scheme;
+    EditorColors editor;
+    using Settings::ColorSlot;
+    for (int s = int(ColorSlot::Background); s <= int(ColorSlot::Credit); ++s)
+        Settings::applyColor(ColorSlot(s), 0x00101010 * (s + 1), scheme, editor);
+    editor.line1 = 0x00070707;
+    editor.line2 = 0x00080808;
+    const EditorColors before = editor;
+    QVERIFY(schemeText(scheme) != schemeText(ColorScheme()));
+
+    Settings::applyDefault(scheme, editor);
+    QCOMPARE(schemeText(scheme), schemeText(ColorScheme()));
+    QCOMPARE(scheme.listFont, kWindowText);
+    QCOMPARE(scheme.listBackground, 0x00F5F5F5);
+    QCOMPARE(editor.gridFont, kWindowText);
+    QCOMPARE(editor.gridBackground, before.gridBackground);
+    QCOMPARE(editor.line1, 0x00070707);
+    QCOMPARE(editor.line2, 0x00080808);
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
