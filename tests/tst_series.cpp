@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -107,6 +108,38 @@ struct RealWriterOnExit {
     ~RealWriterOnExit() { FileIO::setWriteFunctionForTesting(nullptr); }
 };
 
+// The load's rules written the plain way: cut at NUL, split into lines at
+// CR LF / CR / LF, skip empty lines, split each at 0xA4 dropping an empty
+// last piece, keep five fields.
+struct PlainParse {
+    QList<QByteArrayList> rows;
+    std::vector<int> incomplete;
+};
+
+PlainParse plainParse(QByteArray bytes) {
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+        bytes.truncate(nul);
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
+    QByteArrayList lines = bytes.split('\n');
+    if (bytes.endsWith('\n'))
+        lines.removeLast();
+    PlainParse result;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].isEmpty())
+            continue;
+        QByteArrayList fields = lines[i].split('\xA4');
+        if (fields.size() > 1 && fields.back().isEmpty())
+            fields.removeLast();
+        if (fields.size() < kFieldCount)
+            result.incomplete.push_back(int(i) + 1);
+        while (fields.size() < kFieldCount)
+            fields.append(QByteArray());
+        result.rows.append(fields.mid(0, kFieldCount));
+    }
+    return result;
+}
+
 } // namespace
 
 class TestSeries : public QObject {
@@ -129,6 +162,7 @@ private slots:
     void parseFields_data();
     void parseFields();
     void parseShortLineInMiddle();
+    void parseAgreesWithPlainSplitting();
     void commaAndQuoteTitleSurvives();
 
     void saveAndLoadRoundTrip();
@@ -319,6 +353,35 @@ void TestSeries::parseFields() {
     QCOMPARE(parsed.list.size(), 1);
     QCOMPARE(rowFields(parsed.list, 0), fields);
     QCOMPARE(parsed.incompleteLines.empty(), complete);
+}
+
+void TestSeries::parseAgreesWithPlainSplitting() {
+    // Random texts made of the bytes the rules care about.
+    const char alphabet[] = {'a', 'b', ' ', '\xA4', '\xA4', '\r', '\n', '\0', '\xE9'};
+    std::mt19937 random(12345u);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes;
+        const int length = int(random() % 60);
+        for (int i = 0; i < length; ++i) {
+            const char c = alphabet[random() % sizeof alphabet];
+            // NUL only now and then, so most texts run to their end.
+            bytes.append(c == '\0' && random() % 4 != 0 ? 'a' : c);
+        }
+        const PlainParse expected = plainParse(bytes);
+        const Database::Parsed parsed = Database::parse(view(bytes));
+        QCOMPARE(parsed.list.size(), int(expected.rows.size()));
+        for (int row = 0; row < parsed.list.size(); ++row) {
+            QCOMPARE(rowFields(parsed.list, row), expected.rows[row]);
+            QCOMPARE(parsed.list.id(row), std::uint32_t(row + 1));
+        }
+        QCOMPARE(parsed.incompleteLines, expected.incomplete);
+        // Writing back gives the rows joined the plain way.
+        QByteArray joined;
+        for (const QByteArrayList& fields : expected.rows)
+            joined += fields.join('\xA4') + "\r\n";
+        const std::string written = Database::serialize(parsed.list);
+        QCOMPARE(QByteArray(written.data(), qsizetype(written.size())), joined);
+    }
 }
 
 void TestSeries::parseShortLineInMiddle() {

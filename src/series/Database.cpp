@@ -7,81 +7,111 @@
 #include <QFile>
 #include <QStringList>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace Database {
 
 namespace {
 
-// Splits one line into fields at 0xA4. An empty text after the last
-// separator gives no field; empty fields between separators are kept.
-int splitFields(std::string_view line, std::string_view* fields, int capacity, int& total) {
-    int stored = 0;
-    total = 0;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t sep = line.find(kFieldSeparator, start);
-        const std::string_view piece = line.substr(
-            start, sep == std::string_view::npos ? std::string_view::npos : sep - start);
-        if (sep == std::string_view::npos && piece.empty())
-            break;
-        if (stored < capacity)
-            fields[stored++] = piece;
-        ++total;
-        if (sep == std::string_view::npos)
-            break;
-        start = sep + 1;
+bool isBoundary(char c) {
+    return c == kFieldSeparator || c == '\r' || c == '\n';
+}
+
+// The position of the first field separator, CR or LF at or after `from`,
+// or the text's size when there is none. Sixteen bytes are compared at a
+// time where the processor allows: most fields are short, and a library
+// call per field would cost more than the search.
+std::size_t nextBoundary(std::string_view text, std::size_t from) {
+    const std::size_t n = text.size();
+#ifdef __SSE2__
+    const __m128i separator = _mm_set1_epi8(kFieldSeparator);
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (from + 16 <= n) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+        const __m128i hits =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, separator),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+        if (const int mask = _mm_movemask_epi8(hits))
+            return from + std::size_t(__builtin_ctz(unsigned(mask)));
+        from += 16;
     }
-    return stored;
+#endif
+    while (from < n && !isBoundary(text[from]))
+        ++from;
+    return from;
 }
 
 } // namespace
 
 Parsed parse(std::string_view bytes) {
+    return parseOwned(std::string(bytes));
+}
+
+Parsed parseOwned(std::string bytes) {
     if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size()))
-        bytes = bytes.substr(0, std::size_t(static_cast<const char*>(nul) - bytes.data()));
+        bytes.resize(std::size_t(static_cast<const char*>(nul) - bytes.data()));
 
     Parsed parsed;
-    parsed.list.reserve(std::size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1,
-                        bytes.size());
+    SeriesList& list = parsed.list;
+    list.adoptArena(std::move(bytes));
+    // The arena is not changed while it is scanned: incomplete rows are
+    // copied out only afterwards.
+    const std::string_view text = list.arena();
+    const std::size_t n = text.size();
+    std::vector<int> incompleteRows;
+    // A first guess at the number of rows; the list grows past it if need be.
+    list.reserve(n / 32 + 1, 0);
 
     int lineNumber = 0;
     std::uint32_t id = 0;
     std::size_t pos = 0;
-    const std::size_t n = bytes.size();
     while (pos < n) {
-        std::size_t end = pos;
-        while (end < n && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        const std::string_view line = bytes.substr(pos, end - pos);
-        ++lineNumber;
-        pos = end;
-        if (pos < n) {
-            pos += (bytes[pos] == '\r' && pos + 1 < n && bytes[pos + 1] == '\n') ? 2 : 1;
+        // The fields and the end of one line. An empty text after the last
+        // separator is no field; fields past the fifth are dropped.
+        const std::size_t begin = pos;
+        std::array<std::uint32_t, kFieldCount> lengths{};
+        int fields = 0;
+        std::size_t fieldStart = pos;
+        for (;;) {
+            pos = nextBoundary(text, pos);
+            if (pos == n || text[pos] != kFieldSeparator)
+                break;
+            if (fields < kFieldCount)
+                lengths[std::size_t(fields)] = std::uint32_t(pos - fieldStart);
+            ++fields;
+            fieldStart = ++pos;
         }
-        if (line.empty())
-            continue;
+        const std::size_t end = pos;
+        if (end > fieldStart || fields == 0) {
+            if (fields < kFieldCount)
+                lengths[std::size_t(fields)] = std::uint32_t(end - fieldStart);
+            ++fields;
+        }
+        ++lineNumber;
+        if (pos < n)
+            pos += (text[pos] == '\r' && pos + 1 < n && text[pos + 1] == '\n') ? 2 : 1;
+        if (end == begin)
+            continue; // empty lines carry no row
 
-        std::string_view fields[kFieldCount];
-        int total = 0;
-        const int count = splitFields(line, fields, kFieldCount, total);
-        if (total < kFieldCount)
+        list.appendInPlace(++id, std::uint32_t(begin), lengths);
+        if (fields < kFieldCount) {
             parsed.incompleteLines.push_back(lineNumber);
-        parsed.list.append(++id, fields, count);
+            incompleteRows.push_back(list.size() - 1);
+        }
     }
+    for (const int row : incompleteRows)
+        list.completeRow(row);
     return parsed;
 }
 
 std::string serialize(const SeriesList& list) {
-    std::size_t size = list.arenaBytes() + std::size_t(list.size()) * 6;
     std::string out;
-    out.reserve(size);
+    out.reserve(list.arenaBytes() + std::size_t(list.size()) * 2);
     for (int i = 0; i < list.size(); ++i) {
-        const SeriesList::Row& row = list.row(i);
-        for (int f = 0; f < kFieldCount; ++f) {
-            if (f > 0)
-                out.push_back(kFieldSeparator);
-            out.append(list.field(row, f));
-        }
+        out.append(list.joinedFields(list.row(i)));
         out.append("\r\n", 2);
     }
     return out;
@@ -101,7 +131,7 @@ Loaded load(const QString& path) {
         throw AppError(QStringLiteral("Cannot open file \"%1\". %2")
                            .arg(QDir::toNativeSeparators(path), read.reason));
     }
-    loaded.parsed = parse(*read.bytes);
+    loaded.parsed = parseOwned(std::move(*read.bytes));
     return loaded;
 }
 

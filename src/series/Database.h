@@ -11,8 +11,8 @@
 // 0xA4, every line ended by CR LF.
 namespace Database {
 
-inline constexpr char kFieldSeparator = '\xA4';
 inline constexpr const char* kFileName = "data.tvb";
+using ::kFieldSeparator;
 
 struct Parsed {
     SeriesList list;
@@ -23,6 +23,8 @@ struct Parsed {
 // empty lines are skipped; fields past the fifth are dropped and missing ones
 // left empty. Ids are given by row position.
 Parsed parse(std::string_view bytes);
+// The same, keeping `bytes` as the list's storage instead of copying it.
+Parsed parseOwned(std::string bytes);
 
 std::string serialize(const SeriesList& list);
 

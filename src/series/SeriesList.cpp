@@ -22,9 +22,31 @@ SeriesRecord SeriesList::record(int i) const {
     return r;
 }
 
+void SeriesList::adoptArena(std::string bytes) {
+    if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
+        throw AppError(QStringLiteral("The series list is too large."));
+    m_rows.clear();
+    m_arena = std::move(bytes);
+    m_garbage = 0;
+}
+
+void SeriesList::appendInPlace(std::uint32_t id, std::uint32_t begin,
+                               const std::array<std::uint32_t, kFieldCount>& lengths) {
+    m_rows.push_back(Row{id, begin, lengths});
+}
+
+void SeriesList::completeRow(int i) {
+    // Not through setRecord: an incomplete row's span is not its bytes, so
+    // it must neither count as garbage nor be moved by a compaction.
+    const SeriesRecord fields = record(i);
+    append(m_rows[std::size_t(i)].id, fields);
+    m_rows[std::size_t(i)] = m_rows.back();
+    m_rows.pop_back();
+}
+
 void SeriesList::append(std::uint32_t id, const std::string_view* fields, int count) {
-    std::size_t total = 0;
-    for (int f = 0; f < count; ++f)
+    std::size_t total = kFieldCount - 1;
+    for (int f = 0; f < count && f < kFieldCount; ++f)
         total += fields[f].size();
     if (m_arena.size() + total > std::numeric_limits<std::uint32_t>::max())
         throw AppError(QStringLiteral("The series list is too large."));
@@ -32,9 +54,13 @@ void SeriesList::append(std::uint32_t id, const std::string_view* fields, int co
     Row row;
     row.id = id;
     row.begin = std::uint32_t(m_arena.size());
-    for (int f = 0; f < count && f < kFieldCount; ++f) {
-        m_arena.append(fields[f]);
-        row.length[std::size_t(f)] = std::uint32_t(fields[f].size());
+    for (int f = 0; f < kFieldCount; ++f) {
+        if (f > 0)
+            m_arena.push_back(kFieldSeparator);
+        if (f < count) {
+            m_arena.append(fields[f]);
+            row.length[std::size_t(f)] = std::uint32_t(fields[f].size());
+        }
     }
     m_rows.push_back(row);
 }
@@ -50,16 +76,14 @@ void SeriesList::setRecord(int i, const SeriesRecord& record) {
     const std::uint32_t id = m_rows[std::size_t(i)].id;
     append(id, record);
     Row& old = m_rows[std::size_t(i)];
-    for (const std::uint32_t len : old.length)
-        m_garbage += len;
+    m_garbage += span(old);
     old = m_rows.back();
     m_rows.pop_back();
     compactIfWasteful();
 }
 
 void SeriesList::remove(int i) {
-    for (const std::uint32_t len : m_rows[std::size_t(i)].length)
-        m_garbage += len;
+    m_garbage += span(m_rows[std::size_t(i)]);
     m_rows.erase(m_rows.begin() + i);
     compactIfWasteful();
 }
@@ -74,14 +98,11 @@ void SeriesList::compactIfWasteful() {
     if (m_garbage < 65536 || m_garbage < m_arena.size() / 2)
         return;
     std::string arena;
-    arena.reserve(m_arena.size() - m_garbage);
+    arena.reserve(m_arena.size() - std::min(m_garbage, m_arena.size()));
     for (Row& row : m_rows) {
-        std::uint32_t length = 0;
-        for (const std::uint32_t len : row.length)
-            length += len;
-        const std::uint32_t begin = std::uint32_t(arena.size());
-        arena.append(m_arena, row.begin, length);
-        row.begin = begin;
+        const std::string_view bytes = joinedFields(row);
+        row.begin = std::uint32_t(arena.size());
+        arena.append(bytes);
     }
     m_arena.swap(arena);
     m_garbage = 0;

@@ -11,6 +11,9 @@
 // The rows of the series list. All field bytes live in one arena and each
 // row is a small fixed-size entry pointing into it, so 100,000 rows cost
 // little more than the file they came from, and sorting moves only entries.
+// A row's five fields lie one after another in the arena, joined by the
+// field separator, just as in a database line: the arena can be the file's
+// own bytes, and a row is written back with a single copy.
 class SeriesList {
 public:
     struct Row {
@@ -29,6 +32,20 @@ public:
     std::string_view field(int i, int f) const { return field(row(i), f); }
     std::string_view field(const Row& r, int f) const;
     SeriesRecord record(int i) const;
+    // The row's five fields joined by the separator.
+    std::string_view joinedFields(const Row& r) const;
+
+    // Takes `bytes` as the arena of an empty list, for rows added with
+    // appendInPlace.
+    void adoptArena(std::string bytes);
+    std::string_view arena() const { return m_arena; }
+    // Appends a row whose fields already lie in the arena at `begin`, joined
+    // by single separators. Fields of length 0 may be missing there.
+    void appendInPlace(std::uint32_t id, std::uint32_t begin,
+                       const std::array<std::uint32_t, kFieldCount>& lengths);
+    // Copies a row whose fields were appended in place with some missing, so
+    // that all five lie together.
+    void completeRow(int i);
 
     // Appends a row; fields past `count` are left empty.
     void append(std::uint32_t id, const std::string_view* fields, int count);
@@ -45,6 +62,7 @@ public:
     std::size_t arenaBytes() const { return m_arena.size(); }
 
 private:
+    static std::size_t span(const Row& r);
     void compactIfWasteful();
 
     std::vector<Row> m_rows;
@@ -52,11 +70,25 @@ private:
     std::size_t m_garbage = 0; // arena bytes no row points to any more
 };
 
+inline std::size_t SeriesList::span(const Row& r) {
+    std::size_t total = kFieldCount - 1;
+    for (const std::uint32_t len : r.length)
+        total += len;
+    return total;
+}
+
 inline std::string_view SeriesList::field(const Row& r, int f) const {
-    std::uint32_t offset = r.begin;
+    const std::uint32_t length = r.length[std::size_t(f)];
+    if (length == 0)
+        return {};
+    std::size_t offset = r.begin + std::size_t(f);
     for (int k = 0; k < f; ++k)
         offset += r.length[std::size_t(k)];
-    return std::string_view(m_arena).substr(offset, r.length[std::size_t(f)]);
+    return std::string_view(m_arena.data() + offset, length);
+}
+
+inline std::string_view SeriesList::joinedFields(const Row& r) const {
+    return std::string_view(m_arena.data() + r.begin, span(r));
 }
 
 template <class Less> std::vector<int> SeriesList::stableSort(Less less) {

@@ -8,6 +8,8 @@
 // The five fields of a series record, in file and column order.
 enum SeriesField { TitleField = 0, SeasonField, EpisodeField, DownSubField, RankField };
 inline constexpr int kFieldCount = 5;
+// The byte between two fields, in the database file and in memory.
+inline constexpr char kFieldSeparator = '\xA4';
 
 // The fields as code-page bytes: the list keeps them so, which makes sorting
 // a plain byte comparison and the database file a plain copy.

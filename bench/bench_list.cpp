@@ -1,0 +1,457 @@
+// Measures the series list at 100,000 rows: loading the database into the main
+// window, saving it, sorting by Title, painting the visible rows and the memory
+// the rows take. Each figure is set against a floor, the plain work the task
+// cannot avoid, and against its goal.
+//
+//   bench_list [rows] [repeats]
+//
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise. Only prints.
+
+#include "app/Dialogs.h"
+#include "app/FileIO.h"
+#include "app/TForm1.h"
+#include "series/Database.h"
+#include "series/SeriesList.h"
+#include "series/Summary.h"
+#include "view/SortCompare.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <malloc.h>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The best of `repeats` runs of `work`, in milliseconds.
+double bestOf(int repeats, const std::function<void()>& work) {
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < repeats; ++i) {
+        const Clock::time_point start = Clock::now();
+        work();
+        best = std::min(best, msSince(start));
+    }
+    return best;
+}
+
+// Keeps results alive so the compiler cannot drop the work behind them.
+volatile std::size_t g_sink = 0;
+
+// ---- Test data --------------------------------------------------------------
+
+// Words of series titles; some carry Latin-1 letters (code-page bytes, in octal).
+const char* const kWords[] = {
+    "The",       "Lost",     "Office",    "Breaking",     "Bad",        "Game",      "of",
+    "Thrones",   "Dark",     "Crown",     "House",        "Cards",      "Wire",      "True",
+    "Detective", "Mad",      "Men",       "Sopranos",     "Fargo",      "Westworld", "Black",
+    "Mirror",    "Stranger", "Things",    "Better",       "Call",       "Saul",      "Expanse",
+    "Lucifer",   "Vikings",  "Narcos",    "Ozark",        "Succession", "Chernobyl", "Sherlock",
+    "Doctor",    "Who",      "Friends",   "Seinfeld",     "Frasier",    "Dexter",    "Hannibal",
+    "night",     "and",      "a",         "in",           "the",        "city",      "Legends",
+    "Caf\351",   "\311lan",  "Se\361or",  "No\353l",      "\334ber",    "Fj\366rd",  "Br\373l\351e",
+    "Ma\361ana", "Ni\361o",  "Gar\347on", "R\351sum\351", "Ol\351",     "\305sa",    "Smith",
+    "2",         "Returns",  "Origins",   "Chronicles",   "Files",      "Z",         "Zorro"};
+constexpr int kWordCount = int(sizeof kWords / sizeof kWords[0]);
+
+std::string twoDigitText(int n) {
+    std::string s;
+    appendTwoDigit(s, n);
+    return s;
+}
+
+std::string rankText(int stars) {
+    std::string s = "*";
+    for (int k = 1; k < stars; ++k)
+        s += " *";
+    return s;
+}
+
+// `rows` records of realistic sizes; the same seed gives the same list.
+SeriesList makeList(int rows) {
+    std::mt19937 random(20260101u);
+    auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    SeriesList list;
+    list.reserve(std::size_t(rows), std::size_t(rows) * 48);
+    for (int i = 0; i < rows; ++i) {
+        // Whole words up to a length of 5 to 40 characters.
+        const std::size_t target = std::size_t(pick(5, 40));
+        std::string title = kWords[pick(0, kWordCount - 1)];
+        while (title.size() < target) {
+            title += ' ';
+            title += kWords[pick(0, kWordCount - 1)];
+        }
+        if (title.size() > 40)
+            title.resize(40);
+        while (title.back() == ' ')
+            title.pop_back();
+
+        const int downloaded = pick(0, 24);
+        const std::string season = twoDigitText(pick(1, 30));
+        const std::string episode = twoDigitText(pick(1, 24));
+        const std::string downSub =
+            twoDigitText(downloaded) + "/" + twoDigitText(pick(0, downloaded));
+        const std::string rank = rankText(pick(1, 10));
+        const std::string_view fields[kFieldCount] = {title, season, episode, downSub, rank};
+        list.append(std::uint32_t(i + 1), fields, kFieldCount);
+    }
+    return list;
+}
+
+bool writeFile(const QString& path, std::string_view bytes) {
+    std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+std::string readFile(const QString& path) {
+    std::string bytes;
+    std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!f)
+        return bytes;
+    std::fseek(f, 0, SEEK_END);
+    bytes.resize(std::size_t(std::ftell(f)));
+    std::fseek(f, 0, SEEK_SET);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    std::fclose(f);
+    return bytes;
+}
+
+// The lines of a file, CR LF removed.
+std::vector<std::string_view> splitLines(std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t end = bytes.find('\n', pos);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        std::string_view line = bytes.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        pos = end + 1;
+    }
+    return lines;
+}
+
+// ---- Process memory ---------------------------------------------------------
+
+// A "VmXxx:" figure of /proc/self/status in bytes, 0 when unavailable.
+std::size_t procStatus(const char* key) {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return 0;
+    char line[256];
+    std::size_t kb = 0;
+    const std::size_t keyLength = std::strlen(key);
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, key, keyLength) == 0 && line[keyLength] == ':') {
+            kb = std::strtoull(line + keyLength + 1, nullptr, 10);
+            break;
+        }
+    }
+    std::fclose(f);
+    return kb * 1024;
+}
+
+// Bytes the allocator has handed out and not yet got back.
+std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// How much `after` exceeds `before`; 0 when it does not.
+std::size_t growth(std::size_t after, std::size_t before) {
+    return after > before ? after - before : 0;
+}
+
+double megabytes(double bytes) {
+    return bytes / (1024.0 * 1024.0);
+}
+
+// ---- The window -------------------------------------------------------------
+
+// A main window over the database at `databasePath`, its start-up finished
+// (including the work the list view defers to the event loop).
+std::unique_ptr<TForm1> openWindow(const QString& programDirectory, const QString& databasePath) {
+    auto form = std::make_unique<TForm1>(TForm1::Paths{programDirectory, databasePath});
+    QCoreApplication::processEvents();
+    return form;
+}
+
+bool sortedByTitle(const SeriesList& list) {
+    for (int i = 1; i < list.size(); ++i) {
+        if (compareTexts(list.field(i - 1, TitleField), list.field(i, TitleField)) > 0)
+            return false;
+    }
+    return true;
+}
+
+// ---- Report -----------------------------------------------------------------
+
+// One line of the table: what, the figure, and a free-form note.
+void printLine(const char* what, double value, const char* unit, const std::string& note = {}) {
+    std::printf("%-44s %9.2f %s%s%s\n", what, value, unit, note.empty() ? "" : "  ", note.c_str());
+}
+
+// A figure set against its floor and its goal (at most `goal` times the floor).
+void printGoal(const char* what, double value, double floor, const char* floorName, double goal,
+               const char* unit) {
+    const double ratio = value / floor;
+    std::printf("%-44s %9.2f %s  %9.2f %s %-26s %6.2fx  <= %.0fx  %s\n", what, value, unit, floor,
+                unit, floorName, ratio, goal, ratio <= goal ? "ok" : "over");
+}
+
+std::string format(const char* pattern, double a, double b = 0) {
+    char text[160];
+    std::snprintf(text, sizeof text, pattern, a, b);
+    return text;
+}
+
+int fail(const char* message) {
+    std::fprintf(stderr, "bench_list: %s\n", message);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+
+    const QStringList args = QCoreApplication::arguments();
+    const int rows = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 100000;
+    const int repeats = args.size() > 2 ? std::max(1, args.at(2).toInt()) : 5;
+    const int smallRows = std::min(rows, 1000);
+
+    // No message box may wait for a person.
+    Dialogs::Script script;
+
+    QTemporaryDir temp;
+    if (!temp.isValid())
+        return fail("cannot create a temporary directory");
+    const QDir root(temp.path());
+    for (const char* dir : {"program", "big", "small", "empty"})
+        root.mkpath(QLatin1String(dir));
+    const QString programDirectory = root.filePath(QStringLiteral("program")) + u'/';
+    const QString bigPath = root.filePath(QStringLiteral("big/data.tvb"));
+    const QString smallPath = root.filePath(QStringLiteral("small/data.tvb"));
+    const QString emptyPath = root.filePath(QStringLiteral("empty/data.tvb"));
+    const QString floorPath = root.filePath(QStringLiteral("big/floor.tvb"));
+
+    // The database files: all rows, the first 1,000 rows, and none.
+    std::string fileBytes;
+    {
+        const SeriesList list = makeList(rows);
+        fileBytes = Database::serialize(list);
+        SeriesList small;
+        for (int i = 0; i < smallRows; ++i) {
+            const SeriesRecord r = list.record(i);
+            small.append(std::uint32_t(i + 1), r);
+        }
+        if (!writeFile(bigPath, fileBytes) || !writeFile(smallPath, Database::serialize(small)) ||
+            !writeFile(emptyPath, {}))
+            return fail("cannot write the database files");
+    }
+    const double fileSize = double(fileBytes.size());
+
+    std::printf(
+        "Tellavo list benchmark: %d rows, data.tvb %.2f MB (%zu bytes), best of %d runs\n\n", rows,
+        megabytes(fileSize), fileBytes.size(), repeats);
+
+    // The window alone, with an empty database, after one unmeasured window
+    // has set up fonts, style and the platform.
+    openWindow(programDirectory, emptyPath).reset();
+    const double emptyWindowMs = bestOf(repeats, [&] {
+        auto form = openWindow(programDirectory, emptyPath);
+        g_sink = g_sink + std::size_t(form->series()->rowCount());
+    });
+
+    // What the rows cost: the process before and after one window loads them
+    // (the empty window has been built and destroyed already).
+    malloc_trim(0);
+    const std::size_t rssBefore = procStatus("VmRSS");
+    const std::size_t heapBefore = heapInUse();
+    std::size_t rssGrowth = 0;
+    std::size_t heapGrowth = 0;
+    std::size_t listBytes = 0;
+    double saveMs = 0;
+    {
+        auto form = openWindow(programDirectory, bigPath);
+        rssGrowth = growth(procStatus("VmRSS"), rssBefore);
+        heapGrowth = growth(heapInUse(), heapBefore);
+        const SeriesList& list = form->series()->list();
+        if (list.size() != rows)
+            return fail("the window did not load every row");
+        listBytes = list.arenaBytes() + std::size_t(list.size()) * sizeof(SeriesList::Row);
+
+        // Save, while the rows are still in file order.
+        script.clear();
+        saveMs = bestOf(repeats, [&] { form->Button5Click(); });
+        if (script.texts(Dialogs::Script::Shown::Information)
+                    .count(QStringLiteral("Database saved.")) != repeats ||
+            !script.texts(Dialogs::Script::Shown::Error).isEmpty())
+            return fail("saving did not report \"Database saved.\" every time");
+        if (readFile(bigPath) != fileBytes)
+            return fail("the saved file differs from the loaded one");
+    }
+
+    // Load, then sort by Title, each time in a fresh window so that every
+    // sort starts from file order.
+    double loadMs = std::numeric_limits<double>::infinity();
+    double sortMs = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < repeats; ++i) {
+        Clock::time_point start = Clock::now();
+        auto form = openWindow(programDirectory, bigPath);
+        loadMs = std::min(loadMs, msSince(start));
+        if (form->series()->rowCount() != rows)
+            return fail("the window did not load every row");
+
+        start = Clock::now();
+        form->sorter()->newColumnClick(form->ListView1, SeriesModel::TitleColumn);
+        QCoreApplication::processEvents();
+        sortMs = std::min(sortMs, msSince(start));
+        if (!sortedByTitle(form->series()->list()))
+            return fail("the list is not sorted by Title after the click");
+    }
+    const double loadNetMs = loadMs - emptyWindowMs;
+
+    // Floors: the same bytes read and split into lines, written with one
+    // fwrite, and the same titles sorted stably with the same comparison.
+    const double loadFloorMs = bestOf(repeats, [&] {
+        const std::string bytes = readFile(bigPath);
+        const std::vector<std::string_view> lines = splitLines(bytes);
+        g_sink = g_sink + lines.size();
+    });
+    const double saveFloorMs = bestOf(repeats, [&] {
+        std::FILE* f = std::fopen(QFile::encodeName(floorPath).constData(), "wb");
+        if (f) {
+            g_sink = g_sink + std::fwrite(fileBytes.data(), 1, fileBytes.size(), f);
+            std::fclose(f);
+        }
+    });
+    std::vector<std::string_view> titles;
+    for (const std::string_view line : splitLines(fileBytes))
+        titles.push_back(line.substr(0, line.find(Database::kFieldSeparator)));
+    const double sortFloorMs = bestOf(repeats, [&] {
+        std::vector<std::uint32_t> order(titles.size());
+        std::iota(order.begin(), order.end(), 0u);
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return compareTexts(titles[a], titles[b]) < 0;
+        });
+        g_sink = g_sink + order.front();
+    });
+
+    // Where the load and the save spend their time.
+    const double readMs = bestOf(repeats, [&] {
+        const FileIO::ReadResult read = FileIO::readWholeFile(bigPath);
+        g_sink = g_sink + (read.bytes ? read.bytes->size() : 0);
+    });
+    const double parseMs = bestOf(repeats, [&] {
+        const Database::Parsed parsed = Database::parse(fileBytes);
+        g_sink = g_sink + std::size_t(parsed.list.size());
+    });
+    const SeriesList parsedList = Database::parse(fileBytes).list;
+    double resetMs = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < repeats; ++i) {
+        auto form = openWindow(programDirectory, emptyPath);
+        SeriesList copy = parsedList;
+        const Clock::time_point start = Clock::now();
+        form->series()->replaceAll(std::move(copy));
+        QCoreApplication::processEvents();
+        resetMs = std::min(resetMs, msSince(start));
+    }
+    const double summaryMs =
+        bestOf(repeats, [&] { g_sink = g_sink + std::size_t(computeSummary(parsedList).seasons); });
+    const double serializeMs =
+        bestOf(repeats, [&] { g_sink = g_sink + Database::serialize(parsedList).size(); });
+    const double replaceMs = bestOf(
+        repeats, [&] { g_sink = g_sink + (FileIO::replaceFile(floorPath, fileBytes) ? 1 : 0); });
+    const double syncFloorMs = bestOf(repeats, [&] {
+        std::FILE* f = std::fopen(QFile::encodeName(floorPath).constData(), "wb");
+        if (f) {
+            g_sink = g_sink + std::fwrite(fileBytes.data(), 1, fileBytes.size(), f);
+            std::fflush(f);
+            ::fsync(fileno(f));
+            std::fclose(f);
+        }
+    });
+
+    // One full paint of the visible rows, at few and at many rows.
+    auto paintMs = [&](const QString& path, int& visibleRows) {
+        auto form = openWindow(programDirectory, path);
+        form->show();
+        QCoreApplication::processEvents();
+        TListView* view = form->ListView1;
+        const int firstRow = view->rowAt(0);
+        const int lastRow = view->rowAt(view->viewport()->height() - 1);
+        visibleRows =
+            firstRow < 0 ? 0 : (lastRow < 0 ? view->model()->rowCount() : lastRow + 1) - firstRow;
+        return bestOf(repeats, [&] {
+            const QPixmap pixmap = view->viewport()->grab();
+            g_sink = g_sink + std::size_t(pixmap.width());
+        });
+    };
+    int smallVisible = 0;
+    int bigVisible = 0;
+    const double paintSmallMs = paintMs(smallPath, smallVisible);
+    const double paintBigMs = paintMs(bigPath, bigVisible);
+
+    const std::size_t peak = procStatus("VmHWM");
+
+    std::printf("%-44s %12s  %12s %-26s %7s  %s\n", "", "measured", "floor", "", "ratio", "goal");
+    printGoal("load: window with the rows, net", loadNetMs, loadFloorMs, "read + split lines", 3,
+              "ms");
+    printLine("  window with the rows", loadMs, "ms");
+    printLine("  window with an empty database", emptyWindowMs, "ms", "(subtracted above)");
+    printLine("    read the file", readMs, "ms");
+    printLine("    parse into the list", parseMs, "ms");
+    printLine("    model reset and view", resetMs, "ms");
+    printLine("    status summary", summaryMs, "ms");
+    printGoal("save: Button5Click", saveMs, saveFloorMs, "one fwrite", 3, "ms");
+    printLine("    serialize", serializeMs, "ms");
+    printLine("    replace the file", replaceMs, "ms", "(temporary file, write, fsync, rename)");
+    printLine("  fwrite + fsync, for comparison", syncFloorMs, "ms",
+              format("(the save takes %.2fx this)", saveMs / syncFloorMs));
+    printGoal("sort by Title: click and view update", sortMs, sortFloorMs, "stable_sort of indexes",
+              2, "ms");
+    printLine(format("paint the visible rows at %.0f rows", smallRows).c_str(), paintSmallMs, "ms",
+              format("(%.0f rows visible)", smallVisible));
+    printLine(format("paint the visible rows at %.0f rows", rows).c_str(), paintBigMs, "ms",
+              format("(%.0f rows visible; %.2fx the smaller paint)", bigVisible,
+                     paintBigMs / paintSmallMs));
+    std::printf("\n");
+    printGoal("memory: RSS growth from loading the rows", megabytes(double(rssGrowth)),
+              megabytes(fileSize), "file size", 4, "MB");
+    printLine("  live heap growth from loading", megabytes(double(heapGrowth)), "MB");
+    printLine("  list: arena + row entries", megabytes(double(listBytes)), "MB");
+    printLine("peak resident memory (VmHWM)", megabytes(double(peak)), "MB");
+    return 0;
+}
