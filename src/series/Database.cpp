@@ -19,30 +19,56 @@ bool isBoundary(char c) {
     return c == kFieldSeparator || c == '\r' || c == '\n';
 }
 
-// The position of the first field separator, CR or LF at or after `from`,
-// or the text's size when there is none. Sixteen bytes are compared at a
-// time where the processor allows: most fields are short, and a library
-// call per field would cost more than the search.
-std::size_t nextBoundary(std::string_view text, std::size_t from) {
-    const std::size_t n = text.size();
-#ifdef __SSE2__
-    const __m128i separator = _mm_set1_epi8(kFieldSeparator);
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    while (from + 16 <= n) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
-        const __m128i hits =
-            _mm_or_si128(_mm_cmpeq_epi8(bytes, separator),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-        if (const int mask = _mm_movemask_epi8(hits))
-            return from + std::size_t(__builtin_ctz(unsigned(mask)));
-        from += 16;
+// Yields, in order, the positions of the field separators, CRs and LFs of a
+// text. The text is examined in blocks of sixteen bytes, each compared at
+// once where the processor allows, and a block's boundaries are kept as a
+// bit mask: most fields are a few bytes long, so many boundaries share a
+// block.
+class Boundaries {
+public:
+    explicit Boundaries(std::string_view text) : m_text(text), m_mask(maskAt(0)) {}
+
+    // The next boundary, or the text's size once there is none.
+    std::size_t pop() {
+        while (m_mask == 0) {
+            m_base += kBlock;
+            if (m_base >= m_text.size())
+                return m_text.size();
+            m_mask = maskAt(m_base);
+        }
+        const std::size_t position = m_base + std::size_t(__builtin_ctz(m_mask));
+        m_mask &= m_mask - 1;
+        return position;
     }
+
+private:
+    static constexpr std::size_t kBlock = 16;
+
+    unsigned maskAt(std::size_t base) const {
+#ifdef __SSE2__
+        if (base + kBlock <= m_text.size()) {
+            const __m128i bytes =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_text.data() + base));
+            const __m128i hits =
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(kFieldSeparator)),
+                             _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')),
+                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+            return unsigned(_mm_movemask_epi8(hits));
+        }
 #endif
-    while (from < n && !isBoundary(text[from]))
-        ++from;
-    return from;
-}
+        unsigned mask = 0;
+        const std::size_t end = std::min(base + kBlock, m_text.size());
+        for (std::size_t i = base; i < end; ++i) {
+            if (isBoundary(m_text[i]))
+                mask |= 1u << (i - base);
+        }
+        return mask;
+    }
+
+    std::string_view m_text;
+    std::size_t m_base = 0;
+    unsigned m_mask;
+};
 
 } // namespace
 
@@ -65,42 +91,49 @@ Parsed parseOwned(std::string bytes) {
     // A first guess at the number of rows; the list grows past it if need be.
     list.reserve(n / 32 + 1, 0);
 
+    Boundaries boundaries(text);
     int lineNumber = 0;
     std::uint32_t id = 0;
-    std::size_t pos = 0;
-    while (pos < n) {
-        // The fields and the end of one line. An empty text after the last
-        // separator is no field; fields past the fifth are dropped.
-        const std::size_t begin = pos;
-        std::array<std::uint32_t, kFieldCount> lengths{};
-        int fields = 0;
-        std::size_t fieldStart = pos;
-        for (;;) {
-            pos = nextBoundary(text, pos);
-            if (pos == n || text[pos] != kFieldSeparator)
-                break;
+    std::size_t lineStart = 0;
+    std::size_t fieldStart = 0;
+    int fields = 0;
+    std::array<std::uint32_t, kFieldCount> lengths{};
+    for (;;) {
+        const std::size_t at = boundaries.pop();
+        if (at < n && text[at] == kFieldSeparator) {
             if (fields < kFieldCount)
-                lengths[std::size_t(fields)] = std::uint32_t(pos - fieldStart);
+                lengths[std::size_t(fields)] = std::uint32_t(at - fieldStart);
             ++fields;
-            fieldStart = ++pos;
+            fieldStart = at + 1;
+            continue;
         }
-        const std::size_t end = pos;
-        if (end > fieldStart || fields == 0) {
-            if (fields < kFieldCount)
-                lengths[std::size_t(fields)] = std::uint32_t(end - fieldStart);
-            ++fields;
-        }
+        // A line ends at `at`. An empty text after the last separator is no
+        // field; fields past the fifth are dropped; empty lines carry no row.
+        if (at == n && at == lineStart)
+            break;
         ++lineNumber;
-        if (pos < n)
-            pos += (text[pos] == '\r' && pos + 1 < n && text[pos + 1] == '\n') ? 2 : 1;
-        if (end == begin)
-            continue; // empty lines carry no row
-
-        list.appendInPlace(++id, std::uint32_t(begin), lengths);
-        if (fields < kFieldCount) {
-            parsed.incompleteLines.push_back(lineNumber);
-            incompleteRows.push_back(list.size() - 1);
+        if (at > lineStart) {
+            if (at > fieldStart || fields == 0) {
+                if (fields < kFieldCount)
+                    lengths[std::size_t(fields)] = std::uint32_t(at - fieldStart);
+                ++fields;
+            }
+            list.appendInPlace(++id, std::uint32_t(lineStart), lengths);
+            if (fields < kFieldCount) {
+                parsed.incompleteLines.push_back(lineNumber);
+                incompleteRows.push_back(list.size() - 1);
+            }
         }
+        if (at == n)
+            break;
+        std::size_t next = at + 1;
+        if (text[at] == '\r' && next < n && text[next] == '\n') {
+            boundaries.pop(); // the LF of this CR LF
+            ++next;
+        }
+        lineStart = fieldStart = next;
+        fields = 0;
+        lengths = {};
     }
     for (const int row : incompleteRows)
         list.completeRow(row);

@@ -30,11 +30,6 @@ void SeriesList::adoptArena(std::string bytes) {
     m_garbage = 0;
 }
 
-void SeriesList::appendInPlace(std::uint32_t id, std::uint32_t begin,
-                               const std::array<std::uint32_t, kFieldCount>& lengths) {
-    m_rows.push_back(Row{id, begin, lengths});
-}
-
 void SeriesList::completeRow(int i) {
     // Not through setRecord: an incomplete row's span is not its bytes, so
     // it must neither count as garbage nor be moved by a compaction.

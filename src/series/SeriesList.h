@@ -87,6 +87,11 @@ inline std::string_view SeriesList::field(const Row& r, int f) const {
     return std::string_view(m_arena.data() + offset, length);
 }
 
+inline void SeriesList::appendInPlace(std::uint32_t id, std::uint32_t begin,
+                                      const std::array<std::uint32_t, kFieldCount>& lengths) {
+    m_rows.push_back(Row{id, begin, lengths});
+}
+
 inline std::string_view SeriesList::joinedFields(const Row& r) const {
     return std::string_view(m_arena.data() + r.begin, span(r));
 }
