@@ -177,6 +177,7 @@ private slots:
     void selectBadRowShowsError_data();
     void selectBadRowShowsError();
     void shortLineLoadsWithNotice();
+    void titleOnlyLineCanBeDeleted();
     void outOfRangeCountIsClamped();
     void updateRewritesSelectedRow();
     void deleteRenumbersAndResets_data();
@@ -490,6 +491,9 @@ void TestMainWindow::addRefusesTitleCharacters_data() {
     QTest::newRow("field separator") << QStringLiteral("A \u00A4 B") << QStringLiteral("\u00A4");
     QTest::newRow("surrogate pair")
         << QStringLiteral("Smile \U0001F600") << QStringLiteral("\U0001F600");
+    // A pasted line break would split the row in two in the file.
+    QTest::newRow("line feed") << QStringLiteral("Line1\nLine2") << QStringLiteral("line break");
+    QTest::newRow("carriage return") << QStringLiteral("A\r\nB") << QStringLiteral("line break");
 }
 
 void TestMainWindow::addRefusesTitleCharacters() {
@@ -601,14 +605,22 @@ void TestMainWindow::selectBadRowShowsError() {
     clickRow(form, 1);
     QCOMPARE(s.script().texts(Kind::Error), QStringList{error});
     QCOMPARE(s.script().shown().size(), 1);
+    // Update stays off (the controls do not hold the row), but the row can
+    // still be deleted.
     QVERIFY(!form.Button2->isEnabled());
-    QVERIFY(!form.Button3->isEnabled());
+    QVERIFY(form.Button3->isEnabled());
     // The title was copied before the reading failed; the remembered row
     // is still the earlier one.
     const QString title = QString::fromLatin1(fields[0]);
     QCOMPARE(form.Edit2->text(), title);
     QCOMPARE(form.Edit1->text(), title);
     QCOMPARE(form.selectedIndex().row(), 0);
+
+    s.script().clear();
+    click(form.Button3);
+    QVERIFY(s.script().shown().isEmpty());
+    QCOMPARE(column(form, SeriesModel::TitleColumn), QStringList{"Good"});
+    QCOMPARE(form.StatusBar1->panelText(0), QStringLiteral("Records: 1"));
 }
 
 void TestMainWindow::shortLineLoadsWithNotice() {
@@ -636,7 +648,28 @@ void TestMainWindow::shortLineLoadsWithNotice() {
     clickRow(form, 1);
     QCOMPARE(s.script().texts(Kind::Error), QStringList{"'' is not a valid integer value."});
     QVERIFY(!form.Button2->isEnabled());
-    QVERIFY(!form.Button3->isEnabled());
+    QVERIFY(form.Button3->isEnabled());
+}
+
+void TestMainWindow::titleOnlyLineCanBeDeleted() {
+    // A line holding only a title: its season is empty, so the summary
+    // cannot be computed until the row is gone.
+    Session s;
+    QVERIFY(s.valid());
+    QVERIFY(s.writeDatabase(dbLine({"First", "01", "02", "03/02", "*"}) + "Lonely\r\n"));
+    TForm1& form = s.open();
+    QCOMPARE(s.script().texts(Kind::Error), QStringList{"'' is not a valid integer value."});
+    QCOMPARE(form.StatusBar1->panelText(0), QString());
+
+    s.script().clear();
+    clickRow(form, 1);
+    QCOMPARE(s.script().texts(Kind::Error), QStringList{"'' is not a valid integer value."});
+    s.script().clear();
+    click(form.Button3);
+    QVERIFY(s.script().shown().isEmpty());
+    QCOMPARE(column(form, SeriesModel::TitleColumn), QStringList{"First"});
+    QCOMPARE(form.StatusBar1->panelText(0), QStringLiteral("Records: 1"));
+    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("Seasson all: 1"));
 }
 
 void TestMainWindow::outOfRangeCountIsClamped() {
@@ -717,7 +750,12 @@ void TestMainWindow::deleteRenumbersAndResets() {
     QVERIFY(s.script().shown().isEmpty());
     QCOMPARE(column(form, SeriesModel::TitleColumn), titles);
     QCOMPARE(column(form, SeriesModel::IdColumn), QStringList({"01", "02", "03", "04"}));
+    // No row is left selected: a second Delete removes nothing.
+    QVERIFY(!form.ListView1->selectionModel()->hasSelection());
     QVERIFY(!form.Button2->isEnabled());
+    QVERIFY(!form.Button3->isEnabled());
+    form.Button3Click();
+    QCOMPARE(column(form, SeriesModel::TitleColumn), titles);
     QVERIFY(form.Edit1->text().isEmpty());
     QVERIFY(form.Edit2->text().isEmpty());
     for (const SpinEdit* spin : {form.SpinEdit1, form.SpinEdit2, form.SpinEdit3, form.SpinEdit4})
@@ -943,6 +981,11 @@ void TestMainWindow::modifiedPanelFollowsEdits() {
     addRow(form, QStringLiteral("Lost"), 2);
     QVERIFY(form.isModified());
     QCOMPARE(form.StatusBar1->panelText(3), QStringLiteral("Modified"));
+    // The panel lies whole inside the status bar, whatever the credit
+    // panel before it takes.
+    QVERIFY(form.StatusBar1->rect().contains(form.StatusBar1->panelRect(3)));
+    form.resize(1200, 600);
+    QVERIFY(form.StatusBar1->rect().contains(form.StatusBar1->panelRect(3)));
 
     form.Save1->trigger();
     QVERIFY(!form.isModified());

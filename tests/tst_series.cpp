@@ -169,6 +169,8 @@ private slots:
     void loadMissingFileCreatesEmptyFile();
     void loadEmptyFileAndDirectory();
     void saveOverDirectoryFails();
+    void saveThroughLinkReplacesTarget();
+    void incompleteLinesMessageIsBounded();
     void saveIntoMissingFolderFails();
     void saveFailingMidWriteKeepsOldFile();
     void readWholeFileFailures();
@@ -468,6 +470,38 @@ void TestSeries::loadEmptyFileAndDirectory() {
     const Database::Loaded fromFolder = Database::load(folder);
     QVERIFY(fromFolder.parsed.list.isEmpty());
     QVERIFY(QFileInfo(folder).isDir());
+}
+
+void TestSeries::saveThroughLinkReplacesTarget() {
+    // A database kept as a link elsewhere stays a link, and the file it
+    // points to gets the new rows.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString target = dir.filePath(QStringLiteral("real/data.tvb"));
+    const QString link = dir.filePath(QStringLiteral("data.tvb"));
+    QVERIFY(writeFile(target, "old\r\n"));
+    QVERIFY(QFile::link(target, link));
+
+    SeriesList list;
+    list.append(1, SeriesRecord{"Lost", "02", "05", "03/02", "*"});
+    Database::save(link, list);
+
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readFile(target), QByteArray("Lost\xA4"
+                                          "02\xA4"
+                                          "05\xA4"
+                                          "03/02\xA4*\r\n"));
+}
+
+void TestSeries::incompleteLinesMessageIsBounded() {
+    std::vector<int> lines;
+    for (int line = 1; line <= 25; ++line)
+        lines.push_back(line);
+    const QString message = Database::incompleteLinesMessage(lines);
+    QVERIFY2(message.contains(QStringLiteral("1, 2, 3")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("20 and 5 more")), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("21")), qPrintable(message));
 }
 
 void TestSeries::saveOverDirectoryFails() {

@@ -4,6 +4,7 @@
 
 #include <QColorDialog>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStringList>
 
 namespace Dialogs {
@@ -25,6 +26,18 @@ struct ScriptAccess {
         return g_script->m_colors.isEmpty() ? std::nullopt : g_script->m_colors.takeFirst();
     }
 };
+
+namespace {
+
+// Shows a box in the middle of the screen, as every notice of the program.
+int execCentred(QMessageBox& box) {
+    box.adjustSize();
+    if (const QScreen* screen = box.screen())
+        box.move(screen->availableGeometry().center() - box.rect().center());
+    return box.exec();
+}
+
+} // namespace
 
 Script::Script() {
     g_script = this;
@@ -52,7 +65,7 @@ void information(QWidget* parent, const QString& text) {
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, parent);
-    box.exec();
+    execCentred(box);
 }
 
 void error(QWidget* parent, const QString& message) {
@@ -62,7 +75,7 @@ void error(QWidget* parent, const QString& message) {
         return;
     }
     QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, parent);
-    box.exec();
+    execCentred(box);
 }
 
 Answer question(QWidget* parent, const QString& text, bool withCancel) {
@@ -75,7 +88,7 @@ Answer question(QWidget* parent, const QString& text, bool withCancel) {
         buttons |= QMessageBox::Cancel;
     QMessageBox box(QMessageBox::Question, applicationTitle(), text, buttons, parent);
     box.setDefaultButton(QMessageBox::Yes);
-    switch (box.exec()) {
+    switch (execCentred(box)) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:

@@ -81,7 +81,10 @@ ReadResult readWholeFile(const QString& path) {
 }
 
 std::optional<WriteFailure> replaceFile(const QString& path, std::string_view data) {
-    const QFileInfo info(path);
+    // A link is followed, so the file it points to is the one replaced.
+    QFileInfo info(path);
+    if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
+        info.setFile(info.canonicalFilePath());
     const QByteArray target = nativePath(info.absoluteFilePath());
     QByteArray temp = nativePath(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                                  QStringLiteral(".XXXXXX"));

@@ -79,8 +79,8 @@ TListViewSortOnClick* TForm1::sorter() const {
     return m_objectList.empty() ? nullptr : m_objectList.front().get();
 }
 
-void TForm1::handle(const std::function<void()>& handler) {
-    Dialogs::guard(this, handler);
+bool TForm1::handle(const std::function<void()>& handler) {
+    return Dialogs::guard(this, handler);
 }
 
 void TForm1::createControls() {
@@ -240,21 +240,28 @@ void TForm1::connectHandlers() {
 
     connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
+                if (m_removingRows)
+                    return;
                 for (const QModelIndex& index : deselected.indexes()) {
                     if (index.column() == 0)
                         handle([&] { ListView1SelectItem(index.row(), false); });
                 }
                 for (const QModelIndex& index : selected.indexes()) {
-                    if (index.column() == 0)
-                        handle([&] { ListView1SelectItem(index.row(), true); });
+                    if (index.column() == 0 &&
+                        !handle([&] { ListView1SelectItem(index.row(), true); })) {
+                        // A row whose numbers cannot be read can still be
+                        // deleted, or it could never leave the list.
+                        Button3->setEnabled(true);
+                    }
                 }
             });
 
+    // The list runs these through the error box itself.
     ListView1->OnColumnClick = [this](QObject* sender, int column) {
-        handle([&] { ListView1ColumnClick(sender, column); });
+        ListView1ColumnClick(sender, column);
     };
     ListView1->OnColumnRightClick = [this](QObject* sender, int column, QPoint point) {
-        handle([&] { ListView1ColumnRightClick(sender, column, point); });
+        ListView1ColumnRightClick(sender, column, point);
     };
     ListView1->OnCustomDrawItem = [this](int row, DrawState& state) {
         ListView1CustomDrawItem(row, state);
@@ -462,8 +469,14 @@ void TForm1::Button3Click() {
     if (!rows.isEmpty()) {
         std::sort(rows.begin(), rows.end(),
                   [](const QModelIndex& a, const QModelIndex& b) { return a.row() > b.row(); });
+        // The list would select a neighbour of the removed row; after a
+        // delete no row is selected, so a second Delete removes nothing.
+        m_removingRows = true;
         for (const QModelIndex& index : rows)
             m_series->removeRecord(index.row());
+        ListView1->selectionModel()->clear();
+        m_removingRows = false;
+        Button3->setEnabled(false);
         Button4Click();
         Button2->setEnabled(false);
         Edit1->clear();

@@ -138,7 +138,8 @@ private:
     void createMenu();
     void layoutClient();
     void connectHandlers();
-    void handle(const std::function<void()>& handler);
+    // Runs a handler through the error box; false when it failed.
+    bool handle(const std::function<void()>& handler);
     void loadSettings();
     void loadDatabase();
     void applyColors();
@@ -156,5 +157,6 @@ private:
     bool m_headerImageFlag = false;
     bool m_modified = false;
     bool m_databaseUnread = false; // the file exists but could not be read at start
+    bool m_removingRows = false;   // selection changes during a Delete are the list's own
     std::vector<std::unique_ptr<TListViewSortOnClick>> m_objectList;
 };

@@ -29,10 +29,15 @@ void TStatusBar::setPanelWidth(int index, int width) {
 }
 
 QRect TStatusBar::panelRect(int index) const {
+    const int width = m_panels[std::size_t(index)].width;
     int x = 0;
     for (int i = 0; i < index; ++i)
         x += m_panels[std::size_t(i)].width + 2;
-    return QRect(x, 2, m_panels[std::size_t(index)].width, height() - 2);
+    // The last panel stays whole against the right edge, over the end of a
+    // wide panel before it if need be.
+    if (index == panelCount() - 1 && index > 0)
+        x = std::max(0, std::min(x, this->width() - width));
+    return QRect(x, 2, width, height() - 2);
 }
 
 void TStatusBar::paintEvent(QPaintEvent*) {

@@ -179,12 +179,16 @@ void save(const QString& path, const SeriesList& list) {
 }
 
 QString incompleteLinesMessage(const std::vector<int>& lines) {
+    constexpr std::size_t kShown = 20;
     QStringList numbers;
-    for (const int line : lines)
-        numbers << QString::number(line);
+    for (std::size_t i = 0; i < lines.size() && i < kShown; ++i)
+        numbers << QString::number(lines[i]);
+    QString list = numbers.join(QStringLiteral(", "));
+    if (lines.size() > kShown)
+        list += QStringLiteral(" and %1 more").arg(lines.size() - kShown);
     return QStringLiteral("Some lines of the database file have fewer than five fields; their "
                           "missing fields were left empty.\nLines: %1")
-        .arg(numbers.join(QStringLiteral(", ")));
+        .arg(list);
 }
 
 } // namespace Database

@@ -42,6 +42,13 @@ SeriesRecord makeRecord(const QString& title, int season, int episode, int downl
         throw AppError(QStringLiteral("The title cannot hold the character \"\u00A4\": the "
                                       "database file uses it to separate fields."));
     }
+    for (const QChar c : title) {
+        if (c == u'\r' || c == u'\n' || c == u'\0') {
+            throw AppError(QStringLiteral("The title cannot hold a line break or a null "
+                                          "character: the database file keeps one series "
+                                          "per line."));
+        }
+    }
     if (const std::optional<QString> bad = Codepage::firstUnmappable(title)) {
         throw AppError(QStringLiteral("The title cannot hold the character \"%1\": the database "
                                       "file cannot store it.")

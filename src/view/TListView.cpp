@@ -1,5 +1,6 @@
 #include "TListView.h"
 
+#include "app/Dialogs.h"
 #include "series/SeriesModel.h"
 
 #include <QHeaderView>
@@ -74,12 +75,12 @@ TListView::TListView(QWidget* parent) : QTableView(parent) {
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
         if (OnColumnClick)
-            OnColumnClick(this, column);
+            Dialogs::guard(this, [&] { OnColumnClick(this, column); });
     });
     connect(header, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& point) {
         const int column = horizontalHeader()->logicalIndexAt(point);
         if (column >= 0 && OnColumnRightClick)
-            OnColumnRightClick(this, column, point);
+            Dialogs::guard(this, [&] { OnColumnRightClick(this, column, point); });
     });
 }
 
