@@ -17,7 +17,7 @@ void TStatusBar::setPanelText(int index, const QString& text) {
     if (panel.text == text)
         return;
     panel.text = text;
-    update(panelRect(index));
+    update();
 }
 
 void TStatusBar::setPanelWidth(int index, int width) {
@@ -29,7 +29,11 @@ void TStatusBar::setPanelWidth(int index, int width) {
 }
 
 QRect TStatusBar::panelRect(int index) const {
-    const int width = m_panels[std::size_t(index)].width;
+    // A panel is at least as wide as its text.
+    const Panel& panel = m_panels[std::size_t(index)];
+    const int width = panel.text.isEmpty()
+                          ? panel.width
+                          : std::max(panel.width, fontMetrics().horizontalAdvance(panel.text) + 8);
     int x = 0;
     for (int i = 0; i < index; ++i)
         x += m_panels[std::size_t(i)].width + 2;
