@@ -12,7 +12,7 @@ QImage blank(int size) {
     return image;
 }
 
-// A solid triangle whose base is the full width of row `baseRow`, narrowing
+// A solid triangle whose base is the full width of the bottom (or top) row, narrowing
 // by one pixel on each side per row towards the middle.
 QImage triangle(bool up) {
     QImage image = blank(16);

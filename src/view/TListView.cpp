@@ -59,7 +59,6 @@ TListView::TListView(QWidget* parent) : QTableView(parent) {
     setCornerButtonEnabled(false);
     setSortingEnabled(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setMouseTracking(true);
 
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
