@@ -2,6 +2,7 @@
 // clicks, the row and cell painting, the Quick Info tip, the credit panel,
 // and the settings file and colour commands that drive them.
 
+#include "TestSupport.h"
 #include "app/Dialogs.h"
 #include "app/TForm1.h"
 #include "view/RowPainting.h"
@@ -20,27 +21,14 @@
 #include <QToolTip>
 #include <memory>
 
+using namespace TestSupport;
+
 namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// One database line: the fields joined by 0xA4, ended by CR LF.
-QByteArray record(const QByteArrayList& fields) {
-    return fields.join('\xA4') + "\r\n";
-}
 
 // A line with the given title and rank, the other fields fixed.
 QByteArray titled(const QByteArray& title, const QByteArray& rank = "*",
                   const QByteArray& season = "01") {
-    return record({title, season, "01", "01/01", rank});
+    return dbLine({title, season, "01", "01/01", rank});
 }
 
 // A main window over its own program and working directories. The dialog
@@ -463,7 +451,7 @@ void TestListView::infoTipFollowsCheckBoxAndHintColour() {
     QByteArray database;
     for (const char* title : {"One", "Two", "Three", "Four", "Five", "Six"})
         database += titled(title);
-    database += record({"My Show", "02", "11", "10/08", "* * * *"});
+    database += dbLine({"My Show", "02", "11", "10/08", "* * * *"});
     QVERIFY(w.writeDatabase(database));
     QVERIFY(w.show());
     TForm1& form = *w.form;

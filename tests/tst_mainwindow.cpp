@@ -2,6 +2,7 @@
 // editing the list with the entry controls and buttons, and the database
 // file as Save and the start-up load see it.
 
+#include "TestSupport.h"
 #include "app/Dialogs.h"
 #include "app/FileIO.h"
 #include "app/TForm1.h"
@@ -20,34 +21,14 @@
 
 using Kind = Dialogs::Script::Shown::Kind;
 
+using namespace TestSupport;
+
 namespace {
 
 // The two-row example file: "Lost" and "The Office", fields split by 0xA4.
 const QByteArray kExampleFile =
     QByteArray::fromHex("4C6F7374A43032A43035A430332F3032A42A202A202A202A0D0A"
                         "546865204F6666696365A43130A43132A431322F3030A42A0D0A");
-
-// One database line: the fields joined by 0xA4, ended by CR LF.
-QByteArray dbLine(const QByteArrayList& fields) {
-    return fields.join('\xA4') + "\r\n";
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList entriesOf(const QString& directory) {
-    return QDir(directory).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // The Id and the five fields of a row as the list shows them.
 QStringList rowTexts(const TForm1& form, int row) {
@@ -91,36 +72,6 @@ void addRow(TForm1& form, const QString& title, int season = 0) {
     click(form.Button1);
 }
 
-// Makes the database writer fail for as long as it lives.
-class FailingWrites {
-public:
-    FailingWrites() { FileIO::setWriteFunctionForTesting(&fail); }
-    ~FailingWrites() { FileIO::setWriteFunctionForTesting(nullptr); }
-    FailingWrites(const FailingWrites&) = delete;
-    FailingWrites& operator=(const FailingWrites&) = delete;
-
-private:
-    static ssize_t fail(int, const void*, size_t) {
-        errno = ENOSPC;
-        return -1;
-    }
-};
-
-// Makes every low-level read fail for as long as it lives.
-class FailingReads {
-public:
-    FailingReads() { FileIO::setReadFunctionForTesting(&fail); }
-    ~FailingReads() { FileIO::setReadFunctionForTesting(nullptr); }
-    FailingReads(const FailingReads&) = delete;
-    FailingReads& operator=(const FailingReads&) = delete;
-
-private:
-    static ssize_t fail(int, void*, size_t) {
-        errno = EIO;
-        return -1;
-    }
-};
-
 // A program directory and a working directory of its own, the scripted
 // dialogs and the window. The script outlives the window, which is destroyed
 // first.
@@ -133,7 +84,7 @@ public:
     QString settingsPath() const { return m_programDir.filePath(QStringLiteral("config.ini")); }
     Dialogs::Script& script() { return m_script; }
 
-    bool writeDatabase(const QByteArray& bytes) const { return writeBytes(databasePath(), bytes); }
+    bool writeDatabase(const QByteArray& bytes) const { return writeFile(databasePath(), bytes); }
 
     TForm1& open() {
         m_form = std::make_unique<TForm1>(TForm1::Paths{programDirectory(), databasePath()});
@@ -824,7 +775,7 @@ void TestMainWindow::shortcutsWinOverEditBox() {
 
     QTest::keyClick(form.Edit2, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(s.script().texts(Kind::Information).last(), QStringLiteral("Database saved."));
-    QCOMPARE(readBytes(s.databasePath()), dbLine({"Lost", "02", "00", "00/00", "*"}));
+    QCOMPARE(readFile(s.databasePath()), dbLine({"Lost", "02", "00", "00/00", "*"}));
     QCOMPARE(form.Edit2->text(), QStringLiteral("typed title"));
 
     QTest::keyClick(form.Edit2, Qt::Key_Q, Qt::ControlModifier);
@@ -852,8 +803,8 @@ void TestMainWindow::exampleFileLoadsAndSavesUnchanged() {
     form.Save1->trigger();
     QCOMPARE(s.script().texts(Kind::Information), QStringList{"Database saved."});
     QVERIFY(s.script().texts(Kind::Error).isEmpty());
-    QCOMPARE(readBytes(s.databasePath()), kExampleFile);
-    QCOMPARE(entriesOf(s.workDirectory()), QStringList{"data.tvb"});
+    QCOMPARE(readFile(s.databasePath()), kExampleFile);
+    QCOMPARE(directoryEntries(s.workDirectory()), QStringList{"data.tvb"});
 }
 
 void TestMainWindow::titleSurvivesSaveAndLoad_data() {
@@ -887,7 +838,7 @@ void TestMainWindow::saveOverDirectoryFails() {
     Session s;
     QVERIFY(s.valid());
     QVERIFY(QDir(s.workDirectory()).mkdir(QStringLiteral("data.tvb")));
-    QVERIFY(writeBytes(s.databasePath() + QStringLiteral("/inside.txt"), "kept"));
+    QVERIFY(writeFile(s.databasePath() + QStringLiteral("/inside.txt"), "kept"));
     TForm1& form = s.open();
     QVERIFY(s.script().shown().isEmpty());
     QCOMPARE(form.series()->rowCount(), 0);
@@ -905,8 +856,8 @@ void TestMainWindow::saveOverDirectoryFails() {
     QVERIFY(!s.script().texts(Kind::Information).contains(QStringLiteral("Database saved.")));
 
     QVERIFY(QFileInfo(s.databasePath()).isDir());
-    QCOMPARE(readBytes(s.databasePath() + QStringLiteral("/inside.txt")), QByteArray("kept"));
-    QCOMPARE(entriesOf(s.workDirectory()), QStringList{"data.tvb"});
+    QCOMPARE(readFile(s.databasePath() + QStringLiteral("/inside.txt")), QByteArray("kept"));
+    QCOMPARE(directoryEntries(s.workDirectory()), QStringList{"data.tvb"});
     QVERIFY(form.isModified());
     QCOMPARE(form.series()->rowCount(), 1);
 }
@@ -924,14 +875,14 @@ void TestMainWindow::failedWriteKeepsOldFile() {
 
     QCOMPARE(s.script().texts(Kind::Error), QStringList{"Stream write error."});
     QVERIFY(s.script().texts(Kind::Information).isEmpty());
-    QCOMPARE(readBytes(s.databasePath()), kExampleFile);
-    QCOMPARE(entriesOf(s.workDirectory()), QStringList{"data.tvb"});
+    QCOMPARE(readFile(s.databasePath()), kExampleFile);
+    QCOMPARE(directoryEntries(s.workDirectory()), QStringList{"data.tvb"});
     QVERIFY(form.isModified());
 
     // With the writer back the same command succeeds.
     form.Save1->trigger();
     QCOMPARE(s.script().texts(Kind::Information), QStringList{"Database saved."});
-    QCOMPARE(readBytes(s.databasePath()),
+    QCOMPARE(readFile(s.databasePath()),
              kExampleFile + dbLine({"Third", "01", "00", "00/00", "*"}));
 }
 
@@ -957,13 +908,13 @@ void TestMainWindow::unreadDatabaseAsksBeforeSave() {
     form.Save1->trigger();
     QCOMPARE(s.script().texts(Kind::Question).size(), 1);
     QVERIFY(s.script().texts(Kind::Question)[0].contains(path));
-    QCOMPARE(readBytes(s.databasePath()), kExampleFile);
+    QCOMPARE(readFile(s.databasePath()), kExampleFile);
     QVERIFY(s.script().texts(Kind::Information).isEmpty());
 
     s.script().answer(Dialogs::Answer::Yes);
     form.Save1->trigger();
     QCOMPARE(s.script().texts(Kind::Information), QStringList{"Database saved."});
-    QCOMPARE(readBytes(s.databasePath()), QByteArray());
+    QCOMPARE(readFile(s.databasePath()), QByteArray());
 
     QCOMPARE(s.script().texts(Kind::Question).size(), 2);
 
@@ -1032,7 +983,7 @@ void TestMainWindow::closeAsksAboutUnsavedChanges() {
         QVERIFY(questions.isEmpty());
     QCOMPARE(form.isVisible(), !closed);
     QCOMPARE(form.series()->rowCount(), edit ? 1 : 0);
-    QCOMPARE(readBytes(s.databasePath()),
+    QCOMPARE(readFile(s.databasePath()),
              saved ? dbLine({"Lost", "02", "00", "00/00", "*"}) : QByteArray());
     QCOMPARE(s.script().texts(Kind::Information).contains(QStringLiteral("Database saved.")),
              saved);
@@ -1046,10 +997,10 @@ void TestMainWindow::settingsWrittenAtDestruction() {
     QVERIFY(!QFile::exists(s.settingsPath()));
     s.destroy();
 
-    const QByteArray settings = readBytes(s.settingsPath());
+    const QByteArray settings = readFile(s.settingsPath());
     QVERIFY2(settings.contains("[Config]\r\n"), settings.constData());
     QVERIFY2(settings.contains("save=no\r\n"), settings.constData());
-    QCOMPARE(entriesOf(s.workDirectory()), QStringList{"data.tvb"});
+    QCOMPARE(directoryEntries(s.workDirectory()), QStringList{"data.tvb"});
     QVERIFY(s.script().shown().isEmpty());
 }
 

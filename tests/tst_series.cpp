@@ -2,6 +2,7 @@
 // storage, the database file, the summary, the code page, integer reading and
 // the table model.
 
+#include "TestSupport.h"
 #include "app/AppError.h"
 #include "app/Codepage.h"
 #include "app/FileIO.h"
@@ -24,6 +25,8 @@
 #include <cerrno>
 #include <random>
 #include <unistd.h>
+
+using namespace TestSupport;
 
 namespace {
 
@@ -76,23 +79,6 @@ QByteArray exampleBytes() {
         "2A 0D 0A "
         "54 68 65 20 4F 66 66 69 63 65 A4 31 30 A4 31 32 A4 31 32 2F 30 30 "
         "A4 2A 0D 0A");
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList directoryEntries(const QString& dir) {
-    return QDir(dir).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // A writer that stores a few bytes and then reports a full disk.

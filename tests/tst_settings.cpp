@@ -2,6 +2,7 @@
 // the profile file, loading and saving the main settings, the editor's
 // colours and the colour commands.
 
+#include "TestSupport.h"
 #include "app/AppError.h"
 #include "app/FileIO.h"
 #include "settings/ColorText.h"
@@ -18,22 +19,12 @@ Q_DECLARE_METATYPE(ColorScheme)
 Q_DECLARE_METATYPE(EditorColors)
 Q_DECLARE_METATYPE(Settings::ColorSlot)
 
+using namespace TestSupport;
+
 namespace {
 
 constexpr ColorValue kRed = 0x000000FF;
 constexpr ColorValue kBlue = 0x00FF0000;
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Every colour of a scheme by name, so a failed comparison shows which differ.
 QString schemeText(const ColorScheme& s) {
@@ -436,15 +427,6 @@ void TestSettings::iniUnreadFileIsNotOverwritten() {
     const QByteArray original = "[Config]\r\nsave=yes\r\n[Colors]\r\nhint=clRed\r\n";
     QVERIFY(writeFile(path, original));
 
-    struct FailingReads {
-        FailingReads() {
-            FileIO::setReadFunctionForTesting([](int, void*, size_t) -> ssize_t {
-                errno = EIO;
-                return -1;
-            });
-        }
-        ~FailingReads() { FileIO::setReadFunctionForTesting(nullptr); }
-    };
     std::optional<IniFile> ini;
     {
         const FailingReads failing;
