@@ -89,12 +89,14 @@ std::optional<WriteFailure> replaceFile(const QString& path, std::string_view da
     QByteArray temp = nativePath(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                                  QStringLiteral(".XXXXXX"));
 
-    const int fd = ::mkstemp(temp.data());
+    int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return WriteFailure{WriteFailure::Stage::Create, systemReason(errno)};
 
+    // Drops the temporary file (closing it first while it is open).
     auto fail = [&](WriteFailure::Stage stage, int errorNumber) {
-        ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         ::unlink(temp.constData());
         return WriteFailure{stage, systemReason(errorNumber)};
     };
@@ -125,16 +127,12 @@ std::optional<WriteFailure> replaceFile(const QString& path, std::string_view da
     }
     if (::fsync(fd) != 0)
         return fail(WriteFailure::Stage::Write, errno);
-    if (::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(temp.constData());
-        return WriteFailure{WriteFailure::Stage::Write, systemReason(e)};
-    }
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        const int e = errno;
-        ::unlink(temp.constData());
-        return WriteFailure{WriteFailure::Stage::Create, systemReason(e)};
-    }
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0)
+        return fail(WriteFailure::Stage::Write, errno);
+    if (::rename(temp.constData(), target.constData()) != 0)
+        return fail(WriteFailure::Stage::Create, errno);
     return std::nullopt;
 }
 

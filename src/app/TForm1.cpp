@@ -574,10 +574,9 @@ void TForm1::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect
 // ---- Colours --------------------------------------------------------------
 
 void TForm1::applyColors() {
+    // The list repaints itself; the rest of the window follows at once.
     ListView1->setListColors(m_colors.listBackground, m_colors.listFont);
-    // Repaint the whole window at once.
     update();
-    ListView1->viewport()->update();
     StatusBar1->update();
 }
 

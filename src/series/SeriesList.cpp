@@ -33,8 +33,11 @@ void SeriesList::adoptArena(std::string bytes) {
 void SeriesList::completeRow(int i) {
     // Not through setRecord: an incomplete row's span is not its bytes, so
     // it must neither count as garbage nor be moved by a compaction.
-    const SeriesRecord fields = record(i);
-    append(m_rows[std::size_t(i)].id, fields);
+    rewriteRow(i, record(i));
+}
+
+void SeriesList::rewriteRow(int i, const SeriesRecord& record) {
+    append(m_rows[std::size_t(i)].id, record);
     m_rows[std::size_t(i)] = m_rows.back();
     m_rows.pop_back();
 }
@@ -68,12 +71,8 @@ void SeriesList::append(std::uint32_t id, const SeriesRecord& record) {
 }
 
 void SeriesList::setRecord(int i, const SeriesRecord& record) {
-    const std::uint32_t id = m_rows[std::size_t(i)].id;
-    append(id, record);
-    Row& old = m_rows[std::size_t(i)];
-    m_garbage += span(old);
-    old = m_rows.back();
-    m_rows.pop_back();
+    m_garbage += span(m_rows[std::size_t(i)]);
+    rewriteRow(i, record);
     compactIfWasteful();
 }
 

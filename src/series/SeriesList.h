@@ -63,6 +63,8 @@ public:
 
 private:
     static std::size_t span(const Row& r);
+    // Writes the row's fields anew at the arena's end; the old bytes stay.
+    void rewriteRow(int i, const SeriesRecord& record);
     void compactIfWasteful();
 
     std::vector<Row> m_rows;
