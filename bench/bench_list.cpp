@@ -7,9 +7,9 @@
 //
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise. Only prints.
 
-#include "app/Dialogs.h"
-#include "app/FileIO.h"
 #include "app/TForm1.h"
+#include "platform/FileIO.h"
+#include "platform/widgets/Dialogs.h"
 #include "series/Database.h"
 #include "series/SeriesList.h"
 #include "series/Summary.h"

@@ -3,7 +3,7 @@
 // Helpers shared by the test programs: file bytes in and out, database
 // lines, and guards that make the low-level reads or writes fail.
 
-#include "app/FileIO.h"
+#include "platform/FileIO.h"
 
 #include <QByteArray>
 #include <QByteArrayList>

@@ -3,8 +3,8 @@
 // and the settings file and colour commands that drive them.
 
 #include "TestSupport.h"
-#include "app/Dialogs.h"
 #include "app/TForm1.h"
+#include "platform/widgets/Dialogs.h"
 #include "view/RowPainting.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 // file as Save and the start-up load see it.
 
 #include "TestSupport.h"
-#include "app/Dialogs.h"
-#include "app/FileIO.h"
 #include "app/TForm1.h"
+#include "platform/FileIO.h"
+#include "platform/widgets/Dialogs.h"
 
 #include <QApplication>
 #include <QDir>

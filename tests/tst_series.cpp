@@ -3,10 +3,10 @@
 // the table model.
 
 #include "TestSupport.h"
-#include "app/AppError.h"
-#include "app/Codepage.h"
-#include "app/FileIO.h"
-#include "app/IntegerText.h"
+#include "base/AppError.h"
+#include "base/Codepage.h"
+#include "base/NumberText.h"
+#include "platform/FileIO.h"
 #include "series/Database.h"
 #include "series/SeriesList.h"
 #include "series/SeriesModel.h"

@@ -3,10 +3,10 @@
 // colours and the colour commands.
 
 #include "TestSupport.h"
-#include "app/AppError.h"
-#include "app/FileIO.h"
+#include "base/AppError.h"
+#include "platform/FileIO.h"
+#include "platform/IniFile.h"
 #include "settings/ColorText.h"
-#include "settings/IniFile.h"
 #include "settings/Settings.h"
 
 #include <QDir>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "SpinEdit.h"
-#include "TStatusBar.h"
+#include "app/SpinEdit.h"
+#include "app/TStatusBar.h"
 #include "series/SeriesModel.h"
 #include "settings/Settings.h"
 #include "view/RowPainting.h"
-#include "view/TListView.h"
-#include "view/TListViewSortOnClick.h"
+#include "view/widgets/TListView.h"
+#include "view/widgets/TListViewSortOnClick.h"
 
 #include <QAction>
 #include <QCheckBox>

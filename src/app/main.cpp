@@ -1,5 +1,6 @@
-#include "Dialogs.h"
-#include "TForm1.h"
+#include "app/TForm1.h"
+#include "base/AppInfo.h"
+#include "platform/widgets/Dialogs.h"
 
 #include <QApplication>
 
@@ -23,7 +24,7 @@ public:
 int main(int argc, char* argv[]) {
     TApplication app(argc, argv);
     TApplication::setApplicationName(QStringLiteral("Tellavo"));
-    TApplication::setApplicationDisplayName(Dialogs::applicationTitle());
+    TApplication::setApplicationDisplayName(AppInfo::applicationTitle());
     TApplication::setStyle(QStringLiteral("Fusion"));
 
     {

@@ -1,7 +1,7 @@
-#include "Database.h"
+#include "series/Database.h"
 
-#include "app/AppError.h"
-#include "app/FileIO.h"
+#include "base/AppError.h"
+#include "platform/FileIO.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SeriesList.h"
+#include "series/SeriesList.h"
 
 #include <QString>
 #include <string>

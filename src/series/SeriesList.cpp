@@ -1,6 +1,6 @@
-#include "SeriesList.h"
+#include "series/SeriesList.h"
 
-#include "app/AppError.h"
+#include "base/AppError.h"
 
 #include <limits>
 

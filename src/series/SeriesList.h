@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SeriesRecord.h"
+#include "series/SeriesRecord.h"
 
 #include <algorithm>
 #include <cstdint>

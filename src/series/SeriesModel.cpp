@@ -1,6 +1,6 @@
-#include "SeriesModel.h"
+#include "series/SeriesModel.h"
 
-#include "app/Codepage.h"
+#include "base/Codepage.h"
 
 SeriesModel::SeriesModel(QObject* parent) : QAbstractTableModel(parent) {}
 

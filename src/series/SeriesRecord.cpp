@@ -1,23 +1,7 @@
-#include "SeriesRecord.h"
+#include "series/SeriesRecord.h"
 
-#include "app/AppError.h"
-#include "app/Codepage.h"
-
-#include <charconv>
-
-QString twoDigit(long long n) {
-    std::string s;
-    appendTwoDigit(s, n);
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
-
-void appendTwoDigit(std::string& out, long long n) {
-    if (n >= 0 && n < 10)
-        out.push_back('0');
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
-    out.append(buffer, result.ptr);
-}
+#include "base/AppError.h"
+#include "base/Codepage.h"
 
 const QStringList& rankTexts() {
     static const QStringList texts = [] {

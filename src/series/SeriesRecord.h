@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/NumberText.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -14,10 +16,6 @@ inline constexpr char kFieldSeparator = '\xA4';
 // The fields as code-page bytes: the list keeps them so, which makes sorting
 // a plain byte comparison and the database file a plain copy.
 using SeriesRecord = std::array<std::string, kFieldCount>;
-
-// "00".."09", "10", ..., "100": a whole number with a leading zero below 10.
-QString twoDigit(long long n);
-void appendTwoDigit(std::string& out, long long n);
 
 // The ten rank texts, "*" to "* * * * * * * * * *".
 const QStringList& rankTexts();

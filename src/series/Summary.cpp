@@ -1,7 +1,7 @@
-#include "Summary.h"
+#include "series/Summary.h"
 
-#include "app/Codepage.h"
-#include "app/IntegerText.h"
+#include "base/Codepage.h"
+#include "base/NumberText.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "ColorText.h"
+#include "settings/ColorText.h"
 
-#include "app/AppError.h"
-#include "app/IntegerText.h"
+#include "base/AppError.h"
+#include "base/NumberText.h"
 
 #include <array>
 

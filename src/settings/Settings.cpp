@@ -1,6 +1,6 @@
-#include "Settings.h"
+#include "settings/Settings.h"
 
-#include "IniFile.h"
+#include "platform/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "ImageList.h"
+#include "view/ImageList.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "RowPainting.h"
+#include "view/RowPainting.h"
 
 #include "series/SeriesRecord.h"
 

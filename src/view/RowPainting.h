@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/Settings.h"
+#include "settings/ColorScheme.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +11,7 @@
 struct DrawState {
     bool bold = false;
     ColorValue fontColor = kWindowText;
-    ColorValue fillColor = 0x00F5F5F5;
+    ColorValue fillColor = kDefaultListBackground;
     int image = -1; // the row's image in the image list
 };
 

@@ -1,4 +1,4 @@
-#include "SortCompare.h"
+#include "view/SortCompare.h"
 
 namespace {
 

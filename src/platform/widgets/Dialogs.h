@@ -12,8 +12,6 @@ class QWidget;
 // tests can answer them without a person.
 namespace Dialogs {
 
-QString applicationTitle();
-
 enum class Answer { Yes, No, Cancel };
 
 // A modal box with the text and one OK button, captioned with the title.

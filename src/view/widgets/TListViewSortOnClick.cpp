@@ -1,4 +1,4 @@
-#include "TListViewSortOnClick.h"
+#include "view/widgets/TListViewSortOnClick.h"
 
 #include "series/SeriesModel.h"
 

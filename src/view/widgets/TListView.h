@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RowPainting.h"
+#include "view/RowPainting.h"
 
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -49,6 +49,6 @@ private:
     QList<QIcon> m_icons;
     QList<QPixmap> m_pixmaps;
     ColorValue m_fontColor = kWindowText;
-    ColorValue m_background = 0x00F5F5F5;
+    ColorValue m_background = kDefaultListBackground;
     friend class SeriesDelegate;
 };

@@ -1,6 +1,8 @@
-#include "IntegerText.h"
+#include "base/NumberText.h"
 
-#include "AppError.h"
+#include "base/AppError.h"
+
+#include <charconv>
 
 namespace {
 
@@ -76,4 +78,18 @@ std::int32_t strToInt(QStringView text, IntegerForm form) {
     if (const auto value = parseInt32(text, form))
         return *value;
     throw AppError(invalidIntegerMessage(text.toString()));
+}
+
+QString twoDigit(long long n) {
+    std::string s;
+    appendTwoDigit(s, n);
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+void appendTwoDigit(std::string& out, long long n) {
+    if (n >= 0 && n < 10)
+        out.push_back('0');
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, n);
+    out.append(buffer, result.ptr);
 }

@@ -1,4 +1,4 @@
-#include "AppError.h"
+#include "base/AppError.h"
 
 QString errorBoxText(const QString& message) {
     if (!message.isEmpty() && message.back().unicode() > u'.')

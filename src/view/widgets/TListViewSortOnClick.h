@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SortCompare.h"
-#include "TListView.h"
+#include "view/SortCompare.h"
+#include "view/widgets/TListView.h"
 
 // Sorts a list view by the clicked column: ascending at the first click on a
 // column, then alternating. It takes over the list's column-click handler

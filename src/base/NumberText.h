@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QString>
 #include <QStringView>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 enum class IntegerForm { Decimal, DecimalOrHex };
 
@@ -14,3 +16,7 @@ std::optional<std::int32_t> parseInt32(QStringView text, IntegerForm form);
 
 // As parseInt32, but throws AppError("'text' is not a valid integer value").
 std::int32_t strToInt(QStringView text, IntegerForm form = IntegerForm::Decimal);
+
+// "00".."09", "10", ..., "100": a whole number with a leading zero below 10.
+QString twoDigit(long long n);
+void appendTwoDigit(std::string& out, long long n);

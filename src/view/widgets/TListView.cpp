@@ -1,6 +1,6 @@
-#include "TListView.h"
+#include "view/widgets/TListView.h"
 
-#include "app/Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 #include "series/SeriesModel.h"
 
 #include <QHeaderView>

@@ -1,6 +1,7 @@
-#include "Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 
-#include "AppError.h"
+#include "base/AppError.h"
+#include "base/AppInfo.h"
 
 #include <QColorDialog>
 #include <QMessageBox>
@@ -55,16 +56,13 @@ QStringList Script::texts(Shown::Kind kind) const {
     return result;
 }
 
-QString applicationTitle() {
-    return QStringLiteral("Tellavo v0.8 Beta");
-}
-
 void information(QWidget* parent, const QString& text) {
     if (g_script) {
         ScriptAccess::record(Script::Shown::Information, text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, AppInfo::applicationTitle(), text, QMessageBox::Ok,
+                    parent);
     execCentred(box);
 }
 
@@ -74,7 +72,8 @@ void error(QWidget* parent, const QString& message) {
         ScriptAccess::record(Script::Shown::Error, text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, AppInfo::applicationTitle(), text, QMessageBox::Ok,
+                    parent);
     execCentred(box);
 }
 
@@ -86,7 +85,7 @@ Answer question(QWidget* parent, const QString& text, bool withCancel) {
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel)
         buttons |= QMessageBox::Cancel;
-    QMessageBox box(QMessageBox::Question, applicationTitle(), text, buttons, parent);
+    QMessageBox box(QMessageBox::Question, AppInfo::applicationTitle(), text, buttons, parent);
     box.setDefaultButton(QMessageBox::Yes);
     switch (execCentred(box)) {
     case QMessageBox::Yes:

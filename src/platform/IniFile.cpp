@@ -1,9 +1,9 @@
-#include "IniFile.h"
+#include "platform/IniFile.h"
 
-#include "app/AppError.h"
-#include "app/Codepage.h"
-#include "app/FileIO.h"
-#include "app/IntegerText.h"
+#include "base/AppError.h"
+#include "base/Codepage.h"
+#include "base/NumberText.h"
+#include "platform/FileIO.h"
 
 #include <QDir>
 
