@@ -1,7 +1,8 @@
 #pragma once
 
 // Helpers shared by the test programs: file bytes in and out, database
-// lines, and guards that make the low-level reads or writes fail.
+// lines, guards that make the low-level reads or writes fail, and (in the
+// window tests, which link the widgets) the main-window fixture.
 
 #include "platform/FileIO.h"
 
@@ -11,6 +12,16 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef QT_WIDGETS_LIB
+#include "app/TForm1.h"
+#include "platform/widgets/Dialogs.h"
+
+#include <QAbstractItemModelTester>
+#include <memory>
+#endif
 
 #include <cerrno>
 
@@ -70,5 +81,62 @@ private:
         return -1;
     }
 };
+
+#ifdef QT_WIDGETS_LIB
+// The main window over a program directory and a working directory of its
+// own, with every message box scripted and the window's model checked by
+// QAbstractItemModelTester. The script exists before the window and
+// outlives it, so no box is ever shown; the window is destroyed first.
+class WindowFixture {
+public:
+    WindowFixture() = default;
+    ~WindowFixture() { destroy(); }
+    WindowFixture(const WindowFixture&) = delete;
+    WindowFixture& operator=(const WindowFixture&) = delete;
+
+    bool valid() const { return m_programDir.isValid() && m_workDir.isValid(); }
+    // With a trailing separator, as the program forms it.
+    QString programDirectory() const { return m_programDir.path() + u'/'; }
+    QString workDirectory() const { return m_workDir.path(); }
+    QString databasePath() const { return m_workDir.filePath(QStringLiteral("data.tvb")); }
+    QString settingsPath() const { return m_programDir.filePath(QStringLiteral("config.ini")); }
+    bool writeDatabase(const QByteArray& bytes) const { return writeFile(databasePath(), bytes); }
+    bool writeSettings(const QByteArray& bytes) const { return writeFile(settingsPath(), bytes); }
+
+    Dialogs::Script& script() { return m_script; }
+    TForm1* form() const { return m_form.get(); }
+
+    // Creates the window (its start-up work runs) without showing it.
+    TForm1& create() {
+        destroy();
+        m_form = std::make_unique<TForm1>(TForm1::Paths{programDirectory(), databasePath()});
+        m_tester = std::make_unique<QAbstractItemModelTester>(
+            m_form->series(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        return *m_form;
+    }
+    // Creates the window if need be and puts it on the screen; the test
+    // fails when the window is never exposed.
+    TForm1& open() {
+        if (!m_form)
+            create();
+        m_form->show();
+        if (!QTest::qWaitForWindowExposed(m_form.get()))
+            QTest::qFail("the main window was not exposed", __FILE__, __LINE__);
+        return *m_form;
+    }
+    // Destroys the window, which writes the settings file.
+    void destroy() {
+        m_tester.reset();
+        m_form.reset();
+    }
+
+private:
+    QTemporaryDir m_programDir;
+    QTemporaryDir m_workDir;
+    Dialogs::Script m_script;
+    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+};
+#endif
 
 } // namespace TestSupport

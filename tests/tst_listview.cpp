@@ -31,35 +31,6 @@ QByteArray titled(const QByteArray& title, const QByteArray& rank = "*",
     return dbLine({title, season, "01", "01/01", rank});
 }
 
-// A main window over its own program and working directories. The dialog
-// script exists before the window and outlives it, so no box is ever shown.
-class Window {
-    QTemporaryDir m_programDir;
-    QTemporaryDir m_workDir;
-
-public:
-    Dialogs::Script script;
-    std::unique_ptr<TForm1> form;
-
-    bool valid() const { return m_programDir.isValid() && m_workDir.isValid(); }
-    QString configPath() const { return m_programDir.filePath(QStringLiteral("config.ini")); }
-    QString databasePath() const { return m_workDir.filePath(QStringLiteral("data.tvb")); }
-    bool writeConfig(const QByteArray& bytes) const { return writeFile(configPath(), bytes); }
-    bool writeDatabase(const QByteArray& bytes) const { return writeFile(databasePath(), bytes); }
-
-    TForm1& open() {
-        form = std::make_unique<TForm1>(TForm1::Paths{m_programDir.path() + u'/', databasePath()});
-        return *form;
-    }
-    // Opens the window and puts it on the screen.
-    bool show() {
-        open().show();
-        return QTest::qWaitForWindowExposed(form.get());
-    }
-    // Destroys the window, which writes the settings file.
-    void close() { form.reset(); }
-};
-
 QStringList columnTexts(const TForm1& form, int column) {
     QStringList texts;
     for (int row = 0; row < form.series()->rowCount(); ++row)
@@ -205,12 +176,12 @@ private slots:
 // ---- Sorting --------------------------------------------------------------
 
 void TestListView::titleClicksAlternateThenRankSortsAscending() {
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
     QVERIFY(w.writeDatabase(titled("Lost", "* * * *") + titled("alpha", "*") +
                             titled("Zorro", "* * *")));
-    QVERIFY(w.show());
-    TForm1& form = *w.form;
+    w.open();
+    TForm1& form = *w.form();
     const QList<int> allUp = {0, 0, 0, 0, 0, 0};
     QCOMPARE(headerImages(form), allUp);
     QCOMPARE(form.StatusBar1->panelText(3), QString());
@@ -268,20 +239,20 @@ void TestListView::sortOrder() {
     QFETCH(int, column);
     QFETCH(QStringList, titles);
 
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
     QVERIFY(w.writeDatabase(database));
-    QVERIFY(w.show());
-    clickHeader(*w.form, column);
-    QCOMPARE(columnTexts(*w.form, 1), titles);
+    w.open();
+    clickHeader(*w.form(), column);
+    QCOMPARE(columnTexts(*w.form(), 1), titles);
 }
 
 void TestListView::addedRowGoesToEndAndNextClickReverses() {
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
     QVERIFY(w.writeDatabase(titled("b") + titled("a") + titled("c")));
-    QVERIFY(w.show());
-    TForm1& form = *w.form;
+    w.open();
+    TForm1& form = *w.form();
 
     clickHeader(form, SeriesModel::TitleColumn);
     QCOMPARE(columnTexts(form, 1), QStringList({"a", "b", "c"}));
@@ -297,11 +268,11 @@ void TestListView::addedRowGoesToEndAndNextClickReverses() {
 }
 
 void TestListView::rightClickExplainsAndChangesNothing() {
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
     QVERIFY(w.writeDatabase(titled("b") + titled("c") + titled("a")));
-    QVERIFY(w.show());
-    TForm1& form = *w.form;
+    w.open();
+    TForm1& form = *w.form();
     clickHeader(form, SeriesModel::TitleColumn);
     const QStringList order = columnTexts(form, 1);
     const QList<int> images = headerImages(form);
@@ -311,7 +282,7 @@ void TestListView::rightClickExplainsAndChangesNothing() {
     QContextMenuEvent event(QContextMenuEvent::Mouse, at, header->viewport()->mapToGlobal(at));
     QApplication::sendEvent(header->viewport(), &event);
 
-    QCOMPARE(w.script.texts(Dialogs::Script::Shown::Information),
+    QCOMPARE(w.script().texts(Dialogs::Script::Shown::Information),
              QStringList({R"(Press Left click sort "Down/Sub" column ASC or DESC.)"}));
     QCOMPARE(columnTexts(form, 1), order);
     QCOMPARE(headerImages(form), images);
@@ -323,12 +294,12 @@ void TestListView::rightClickExplainsAndChangesNothing() {
 }
 
 void TestListView::updateAfterSortWritesHighlightedRecord() {
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
     QVERIFY(w.writeDatabase(titled("Charlie", "* *", "03") + titled("Alpha", "*", "01") +
                             titled("Bravo", "* * *", "02")));
-    QVERIFY(w.show());
-    TForm1& form = *w.form;
+    w.open();
+    TForm1& form = *w.form();
 
     clickRow(form, 0);
     QCOMPARE(form.Edit2->text(), QStringLiteral("Charlie"));
@@ -348,15 +319,15 @@ void TestListView::updateAfterSortWritesHighlightedRecord() {
     // The record now at the remembered position keeps its fields.
     QCOMPARE(form.series()->text(0, 2), QStringLiteral("01"));
     QCOMPARE(form.series()->text(0, 5), QStringLiteral("*"));
-    QVERIFY(w.script.texts(Dialogs::Script::Shown::Error).isEmpty());
+    QVERIFY(w.script().texts(Dialogs::Script::Shown::Error).isEmpty());
 }
 
 void TestListView::idFixAfterSortNumbersSortedOrder() {
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
     QVERIFY(w.writeDatabase(titled("Charlie") + titled("Alpha") + titled("Bravo")));
-    QVERIFY(w.show());
-    TForm1& form = *w.form;
+    w.open();
+    TForm1& form = *w.form();
 
     clickHeader(form, SeriesModel::TitleColumn);
     QCOMPARE(columnTexts(form, 0), QStringList({"02", "03", "01"}));
@@ -374,12 +345,12 @@ void TestListView::idFixAfterSortNumbersSortedOrder() {
 // ---- Painting and the info tip ----------------------------------------------
 
 void TestListView::rowsAndCellsFollowPositions() {
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
     QVERIFY(w.writeDatabase(titled("A", "* * * * * * *") + titled("B", "**") + titled("C", "*") +
                             titled("D", "* * * * * * * * * *")));
-    QVERIFY(w.show());
-    TForm1& form = *w.form;
+    w.open();
+    TForm1& form = *w.form();
     TListView* list = form.ListView1;
     const ColorScheme& colors = form.colors();
 
@@ -432,10 +403,10 @@ void TestListView::rankColour() {
     QFETCH(QByteArray, rank);
     QFETCH(int, bucket);
 
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
     QVERIFY(w.writeDatabase(titled("First") + titled("Second", rank)));
-    TForm1& form = w.open();
+    TForm1& form = w.create();
     QCOMPARE(form.series()->rowCount(), 2);
     QCOMPARE(form.series()->text(1, 5), QString::fromLatin1(rank));
 
@@ -446,15 +417,15 @@ void TestListView::rankColour() {
 }
 
 void TestListView::infoTipFollowsCheckBoxAndHintColour() {
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
     QByteArray database;
     for (const char* title : {"One", "Two", "Three", "Four", "Five", "Six"})
         database += titled(title);
     database += dbLine({"My Show", "02", "11", "10/08", "* * * *"});
     QVERIFY(w.writeDatabase(database));
-    QVERIFY(w.show());
-    TForm1& form = *w.form;
+    w.open();
+    TForm1& form = *w.form();
     TListView* list = form.ListView1;
 
     QPalette tipPalette = QToolTip::palette();
@@ -489,7 +460,7 @@ void TestListView::infoTipFollowsCheckBoxAndHintColour() {
              QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 
     // A new hint colour shows with the next tip.
-    w.script.chooseColor(QColor(10, 20, 30));
+    w.script().chooseColor(QColor(10, 20, 30));
     form.InfoHint1->trigger();
     QCOMPARE(list->infoTip(0).count(QStringLiteral("\r\n")), 7);
     QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), QColor(10, 20, 30));
@@ -497,10 +468,10 @@ void TestListView::infoTipFollowsCheckBoxAndHintColour() {
 }
 
 void TestListView::creditPanelFollowsWindowWidth() {
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
-    QVERIFY(w.show());
-    TForm1& form = *w.form;
+    w.open();
+    TForm1& form = *w.form();
     TStatusBar* bar = form.StatusBar1;
     const QColor fill = form.palette().color(QPalette::Button);
 
@@ -523,7 +494,7 @@ void TestListView::creditPanelFollowsWindowWidth() {
     }
 
     // The credit colour command reaches the panel at its next paint.
-    w.script.chooseColor(QColor(255, 0, 0));
+    w.script().chooseColor(QColor(255, 0, 0));
     form.JetoMedia1->trigger();
     const QImage red = bar->grab().toImage();
     const QRect panel = bar->panelRect(2).adjusted(1, 1, -1, -1);
@@ -570,11 +541,11 @@ void TestListView::settingsAtStart() {
     QFETCH(bool, info);
     QFETCH(int, background);
 
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
     if (!config.isEmpty())
-        QVERIFY(w.writeConfig(config));
-    TForm1& form = w.open();
+        QVERIFY(w.writeSettings(config));
+    TForm1& form = w.create();
     QCOMPARE(QRect(form.x(), form.y(), form.width(), form.height()), geometry);
     QCOMPARE(form.csave->isChecked(), marked);
     QCOMPARE(form.CheckBox1->isChecked(), info);
@@ -584,11 +555,11 @@ void TestListView::settingsAtStart() {
 }
 
 void TestListView::positionOffEveryScreenIsBroughtBack() {
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
-    QVERIFY(w.writeConfig(kSwitchedOn +
-                          "[Window]\r\ntop=-9000\r\nleft=20000\r\nwidth=900\r\nheight=500\r\n"));
-    TForm1& form = w.open();
+    QVERIFY(w.writeSettings(kSwitchedOn +
+                            "[Window]\r\ntop=-9000\r\nleft=20000\r\nwidth=900\r\nheight=500\r\n"));
+    TForm1& form = w.create();
     const QRect frame(form.x(), form.y(), form.width(), form.height());
     QCOMPARE(frame.size(), QSize(900, 500));
     QVERIFY2(QGuiApplication::primaryScreen()->geometry().intersects(frame),
@@ -604,36 +575,36 @@ void TestListView::listBackgroundForms_data() {
 void TestListView::listBackgroundForms() {
     QFETCH(QByteArray, text);
 
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
-    QVERIFY(w.writeConfig(kSwitchedOn + "[Colors]\r\nlistbg=" + text + "\r\n"));
-    TForm1& form = w.open();
+    QVERIFY(w.writeSettings(kSwitchedOn + "[Colors]\r\nlistbg=" + text + "\r\n"));
+    TForm1& form = w.create();
     QCOMPARE(form.ListView1->backgroundColor(), 0x000000FF);
     QCOMPARE(form.colors().listBackground, 0x000000FF);
     QVERIFY(form.csave->isChecked());
-    w.close();
-    QVERIFY(readFile(w.configPath()).contains("\r\nlistbg=clRed\r\n"));
+    w.destroy();
+    QVERIFY(readFile(w.settingsPath()).contains("\r\nlistbg=clRed\r\n"));
 }
 
 void TestListView::fontColourReachesListAndEditorGrid() {
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
-    QVERIFY(w.writeConfig(kSwitchedOn + "[Colors]\r\nfont=clBlue\r\n"));
+    QVERIFY(w.writeSettings(kSwitchedOn + "[Colors]\r\nfont=clBlue\r\n"));
     QVERIFY(w.writeDatabase(titled("Lost")));
-    TForm1& form = w.open();
+    TForm1& form = w.create();
     QCOMPARE(form.ListView1->fontColor(), 0x00FF0000);
     QCOMPARE(form.ListView1->cellState(0, 2).fontColor, 0x00FF0000);
     QCOMPARE(form.editorColors().gridFont, 0x00FF0000);
 }
 
 void TestListView::unreadableColourKeepsStartupColour() {
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
-    QVERIFY(w.writeConfig(kSwitchedOn +
-                          "[Colors]\r\nhint=$00010203\r\nline1=junk\r\nline2=clRed\r\nfont=\r\n"
-                          "***=12 34\r\n****=clLime\r\n"));
+    QVERIFY(w.writeSettings(kSwitchedOn +
+                            "[Colors]\r\nhint=$00010203\r\nline1=junk\r\nline2=clRed\r\nfont=\r\n"
+                            "***=12 34\r\n****=clLime\r\n"));
     QVERIFY(w.writeDatabase(titled("Lost", "*", "02") + titled("Fringe", "*", "05")));
-    TForm1& form = w.open();
+    TForm1& form = w.create();
 
     const ColorScheme& colors = form.colors();
     QCOMPARE(colors.line1, 0x00E6E6E6);
@@ -651,25 +622,25 @@ void TestListView::unreadableColourKeepsStartupColour() {
 }
 
 void TestListView::markFlippedTwiceStaysClear() {
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
-    TForm1& form = w.open();
+    TForm1& form = w.create();
     QVERIFY(!form.csave->isChecked());
     form.csave->trigger();
     QVERIFY(form.csave->isChecked());
     form.csave->trigger();
     QVERIFY(!form.csave->isChecked());
-    w.close();
-    QCOMPARE(readFile(w.configPath()), QByteArray("[Config]\r\nsave=no\r\n"));
+    w.destroy();
+    QCOMPARE(readFile(w.settingsPath()), QByteArray("[Config]\r\nsave=no\r\n"));
 }
 
 void TestListView::firstFullWriteHoldsDefaults() {
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
-    TForm1& form = w.open();
+    TForm1& form = w.create();
     form.csave->trigger();
-    w.close();
-    QCOMPARE(readFile(w.configPath()), kDefaultFile);
+    w.destroy();
+    QCOMPARE(readFile(w.settingsPath()), kDefaultFile);
 }
 
 void TestListView::clearedMarkChangesOnlySave() {
@@ -678,18 +649,18 @@ void TestListView::clearedMarkChangesOnlySave() {
                             "[Colors]\r\nhint=clAqua\r\nlistbg=clWhite\r\nline1=$00010101\r\n"
                             "line2=$00020202\r\njetomedia=clBlack\r\nfont=clNavy\r\n*=clRed\r\n"
                             "**=clBlue\r\n***=clYellow\r\n****=clTeal\r\n*****=clGreen\r\n";
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
-    QVERIFY(w.writeConfig(full));
-    TForm1& form = w.open();
+    QVERIFY(w.writeSettings(full));
+    TForm1& form = w.create();
     QVERIFY(form.csave->isChecked());
     form.csave->trigger();
     form.resize(1000, 600);
-    w.close();
+    w.destroy();
 
     QByteArray expected = full;
     expected.replace("save=yes", "save=no");
-    QCOMPARE(readFile(w.configPath()), expected);
+    QCOMPARE(readFile(w.settingsPath()), expected);
 }
 
 void TestListView::writeFailureAtExit_data() {
@@ -701,20 +672,20 @@ void TestListView::writeFailureAtExit_data() {
 void TestListView::writeFailureAtExit() {
     QFETCH(bool, marked);
 
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
-    QVERIFY(QDir().mkdir(w.configPath()));
-    TForm1& form = w.open();
-    QVERIFY(w.script.shown().isEmpty());
+    QVERIFY(QDir().mkdir(w.settingsPath()));
+    TForm1& form = w.create();
+    QVERIFY(w.script().shown().isEmpty());
     if (marked)
         form.csave->trigger();
     QCOMPARE(form.csave->isChecked(), marked);
 
-    w.close();
-    QCOMPARE(w.script.shown().size(), 1);
-    QCOMPARE(w.script.texts(Dialogs::Script::Shown::Error),
-             QStringList({QStringLiteral("Unable to write to %1.").arg(w.configPath())}));
-    QVERIFY(QFileInfo(w.configPath()).isDir());
+    w.destroy();
+    QCOMPARE(w.script().shown().size(), 1);
+    QCOMPARE(w.script().texts(Dialogs::Script::Shown::Error),
+             QStringList({QStringLiteral("Unable to write to %1.").arg(w.settingsPath())}));
+    QVERIFY(QFileInfo(w.settingsPath()).isDir());
 }
 
 void TestListView::programDirectoryDecidesNotWorkingDirectory() {
@@ -791,17 +762,17 @@ void TestListView::colourCommand() {
     QByteArray config = kSwitchedOn + "[Colors]\r\n";
     for (const ColourCommand& each : kColourCommands)
         config += QByteArray(each.key) + "=clBlack\r\n";
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
-    QVERIFY(w.writeConfig(config));
-    TForm1& form = w.open();
+    QVERIFY(w.writeSettings(config));
+    TForm1& form = w.create();
     ColorScheme expected = form.colors();
     EditorColors expectedEditor = form.editorColors();
     QCOMPARE(command->slot(expected), 0x00000000);
 
-    w.script.chooseColor(chosen);
+    w.script().chooseColor(chosen);
     (form.*(command->action))->trigger();
-    QCOMPARE(w.script.texts(Dialogs::Script::Shown::ColorPicker).size(), 1);
+    QCOMPARE(w.script().texts(Dialogs::Script::Shown::ColorPicker).size(), 1);
 
     command->slot(expected) = value;
     if (key == "listbg")
@@ -817,25 +788,25 @@ void TestListView::colourCommand() {
     QCOMPARE(form.ListView1->fontColor(), expected.listFont);
     QVERIFY(!form.isMinimized());
 
-    w.close();
-    QVERIFY2(readFile(w.configPath()).contains("\r\n" + key + "=" + saved + "\r\n"),
-             readFile(w.configPath()).constData());
+    w.destroy();
+    QVERIFY2(readFile(w.settingsPath()).contains("\r\n" + key + "=" + saved + "\r\n"),
+             readFile(w.settingsPath()).constData());
 }
 
 void TestListView::cancelledPickerChangesNothing() {
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
-    QVERIFY(w.show());
-    TForm1& form = *w.form;
+    w.open();
+    TForm1& form = *w.form();
     const ColorScheme colors = form.colors();
     const EditorColors editor = form.editorColors();
 
     for (const ColourCommand& command : kColourCommands) {
-        w.script.chooseColor(std::nullopt);
+        w.script().chooseColor(std::nullopt);
         (form.*(command.action))->trigger();
         QVERIFY(!form.isMinimized());
     }
-    QCOMPARE(w.script.texts(Dialogs::Script::Shown::ColorPicker).size(),
+    QCOMPARE(w.script().texts(Dialogs::Script::Shown::ColorPicker).size(),
              qsizetype(std::size(kColourCommands)));
     QVERIFY(form.colors() == colors);
     QVERIFY(form.editorColors() == editor);
@@ -844,24 +815,24 @@ void TestListView::cancelledPickerChangesNothing() {
 }
 
 void TestListView::defaultKeepsGridBackground() {
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
-    TForm1& form = w.open();
+    TForm1& form = w.create();
     const bool marked = form.csave->isChecked();
-    w.script.chooseColor(QColor(1, 2, 3));
+    w.script().chooseColor(QColor(1, 2, 3));
     form.Background1->trigger();
-    w.script.chooseColor(QColor(4, 5, 6));
+    w.script().chooseColor(QColor(4, 5, 6));
     form.ListFont1->trigger();
     for (QAction* action : {form.Line11, form.Line21, form.N2, form.N3, form.N4, form.Rate671,
                             form.Rate9101, form.InfoHint1, form.JetoMedia1}) {
-        w.script.chooseColor(QColor(7, 8, 9));
+        w.script().chooseColor(QColor(7, 8, 9));
         action->trigger();
     }
     QCOMPARE(form.editorColors().gridFont, 0x00060504);
     QCOMPARE(form.colors().line1, 0x00090807);
 
     form.Default1->trigger();
-    QCOMPARE(w.script.texts(Dialogs::Script::Shown::ColorPicker).size(), 11);
+    QCOMPARE(w.script().texts(Dialogs::Script::Shown::ColorPicker).size(), 11);
     QCOMPARE(form.editorColors().gridBackground, 0x00030201);
     QCOMPARE(form.editorColors().gridFont, ColorValue(0xFF000008u));
     QCOMPARE(form.ListView1->backgroundColor(), 0x00F5F5F5);
@@ -878,14 +849,14 @@ void TestListView::defaultKeepsGridBackground() {
 }
 
 void TestListView::colourCommandKeepsMaximisedWindow() {
-    Window w;
+    WindowFixture w;
     QVERIFY(w.valid());
-    TForm1& form = w.open();
+    TForm1& form = w.create();
     form.showMaximized();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTRY_VERIFY(form.isMaximized());
 
-    w.script.chooseColor(QColor(1, 2, 3));
+    w.script().chooseColor(QColor(1, 2, 3));
     form.Line21->trigger();
     QCOMPARE(form.colors().line2, 0x00030201);
     QVERIFY(form.isMaximized());

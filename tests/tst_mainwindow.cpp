@@ -72,37 +72,6 @@ void addRow(TForm1& form, const QString& title, int season = 0) {
     click(form.Button1);
 }
 
-// A program directory and a working directory of its own, the scripted
-// dialogs and the window. The script outlives the window, which is destroyed
-// first.
-class Session {
-public:
-    bool valid() const { return m_programDir.isValid() && m_workDir.isValid(); }
-    QString programDirectory() const { return m_programDir.path() + u'/'; }
-    QString workDirectory() const { return m_workDir.path(); }
-    QString databasePath() const { return m_workDir.filePath(QStringLiteral("data.tvb")); }
-    QString settingsPath() const { return m_programDir.filePath(QStringLiteral("config.ini")); }
-    Dialogs::Script& script() { return m_script; }
-
-    bool writeDatabase(const QByteArray& bytes) const { return writeFile(databasePath(), bytes); }
-
-    TForm1& open() {
-        m_form = std::make_unique<TForm1>(TForm1::Paths{programDirectory(), databasePath()});
-        m_form->show();
-        if (!QTest::qWaitForWindowExposed(m_form.get()))
-            qWarning("the main window was not exposed");
-        return *m_form;
-    }
-    void destroy() { m_form.reset(); }
-    TForm1* form() const { return m_form.get(); }
-
-private:
-    QTemporaryDir m_programDir;
-    QTemporaryDir m_workDir;
-    Dialogs::Script m_script;
-    std::unique_ptr<TForm1> m_form;
-};
-
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -150,7 +119,7 @@ private slots:
 };
 
 void TestMainWindow::startupWithoutFiles() {
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     TForm1& form = s.open();
 
@@ -218,7 +187,7 @@ void TestMainWindow::controlGeometry_data() {
 void TestMainWindow::controlGeometry() {
     QFETCH(QString, name);
     QFETCH(QRect, bounds);
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     TForm1& form = s.open();
     const std::pair<const char*, QWidget*> controls[] = {
@@ -238,7 +207,7 @@ void TestMainWindow::controlGeometry() {
 }
 
 void TestMainWindow::resizeGrowsOnlyListAndStatusBar() {
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     TForm1& form = s.open();
 
@@ -282,7 +251,7 @@ void TestMainWindow::resizeGrowsOnlyListAndStatusBar() {
 }
 
 void TestMainWindow::menuStructure() {
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     TForm1& form = s.open();
 
@@ -328,7 +297,7 @@ void TestMainWindow::menuStructure() {
 }
 
 void TestMainWindow::spinBoxesOnlyStep() {
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     TForm1& form = s.open();
     for (SpinEdit* spin : {form.SpinEdit1, form.SpinEdit2, form.SpinEdit3, form.SpinEdit4}) {
@@ -370,7 +339,7 @@ void TestMainWindow::addWritesTwoDigitFields() {
     QFETCH(int, subtitled);
     QFETCH(int, rank);
     QFETCH(QStringList, fields);
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     TForm1& form = s.open();
 
@@ -397,7 +366,7 @@ void TestMainWindow::addWritesTwoDigitFields() {
 }
 
 void TestMainWindow::addWithEmptyTitleOnlyRefreshesSummary() {
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     TForm1& form = s.open();
     addRow(form, QStringLiteral("First"), 4);
@@ -418,7 +387,7 @@ void TestMainWindow::addWithEmptyTitleOnlyRefreshesSummary() {
 }
 
 void TestMainWindow::addNumbersRowsByCount() {
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     TForm1& form = s.open();
     for (int i = 1; i <= 100; ++i)
@@ -450,7 +419,7 @@ void TestMainWindow::addRefusesTitleCharacters_data() {
 void TestMainWindow::addRefusesTitleCharacters() {
     QFETCH(QString, title);
     QFETCH(QString, character);
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     TForm1& form = s.open();
     addRow(form, QStringLiteral("Kept"), 2);
@@ -468,7 +437,7 @@ void TestMainWindow::addRefusesTitleCharacters() {
 }
 
 void TestMainWindow::summaryAddsSeasons() {
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     TForm1& form = s.open();
     addRow(form, QStringLiteral("A"), 2);
@@ -479,7 +448,7 @@ void TestMainWindow::summaryAddsSeasons() {
 }
 
 void TestMainWindow::selectCopiesRowIntoControls() {
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     QVERIFY(s.writeDatabase(kExampleFile + dbLine({"Odd rank", "07", "08", "09/10", "**"})));
     TForm1& form = s.open();
@@ -542,7 +511,7 @@ void TestMainWindow::selectBadRowShowsError_data() {
 void TestMainWindow::selectBadRowShowsError() {
     QFETCH(QByteArrayList, fields);
     QFETCH(QString, error);
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     QVERIFY(s.writeDatabase(dbLine({"Good", "01", "02", "03/02", "* *"}) + dbLine(fields)));
     TForm1& form = s.open();
@@ -575,7 +544,7 @@ void TestMainWindow::selectBadRowShowsError() {
 }
 
 void TestMainWindow::shortLineLoadsWithNotice() {
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     QVERIFY(s.writeDatabase(dbLine({"First", "01", "02", "03/02", "*"}) +
                             dbLine({"Short", "04", "05"}) +
@@ -605,7 +574,7 @@ void TestMainWindow::shortLineLoadsWithNotice() {
 void TestMainWindow::titleOnlyLineCanBeDeleted() {
     // A line holding only a title: its season is empty, so the summary
     // cannot be computed until the row is gone.
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     QVERIFY(s.writeDatabase(dbLine({"First", "01", "02", "03/02", "*"}) + "Lonely\r\n"));
     TForm1& form = s.open();
@@ -624,7 +593,7 @@ void TestMainWindow::titleOnlyLineCanBeDeleted() {
 }
 
 void TestMainWindow::outOfRangeCountIsClamped() {
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     QVERIFY(s.writeDatabase(dbLine({"Big", "250", "01", "250/02", "*"})));
     TForm1& form = s.open();
@@ -642,7 +611,7 @@ void TestMainWindow::outOfRangeCountIsClamped() {
 }
 
 void TestMainWindow::updateRewritesSelectedRow() {
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     QVERIFY(s.writeDatabase(dbLine({"A", "01", "01", "00/00", "*"}) +
                             dbLine({"B", "02", "02", "00/00", "* *"}) +
@@ -687,7 +656,7 @@ void TestMainWindow::deleteRenumbersAndResets() {
     QFETCH(int, row);
     QFETCH(QStringList, titles);
     QFETCH(int, seasons);
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     TForm1& form = s.open();
     int season = 0;
@@ -717,7 +686,7 @@ void TestMainWindow::deleteRenumbersAndResets() {
 }
 
 void TestMainWindow::idFixRenumbersSortedRows() {
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     TForm1& form = s.open();
     for (const char* title : {"Charlie", "Alpha", "Bravo"})
@@ -742,7 +711,7 @@ void TestMainWindow::idFixRenumbersSortedRows() {
 }
 
 void TestMainWindow::idFixOnEmptyListChangesNothing() {
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     TForm1& form = s.open();
     click(form.Button4);
@@ -754,7 +723,7 @@ void TestMainWindow::idFixOnEmptyListChangesNothing() {
 }
 
 void TestMainWindow::shortcutsWinOverEditBox() {
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     TForm1& form = s.open();
     addRow(form, QStringLiteral("Lost"), 2);
@@ -786,7 +755,7 @@ void TestMainWindow::shortcutsWinOverEditBox() {
 
 void TestMainWindow::exampleFileLoadsAndSavesUnchanged() {
     QCOMPARE(kExampleFile.size(), 52);
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     QVERIFY(s.writeDatabase(kExampleFile));
     TForm1& form = s.open();
@@ -816,7 +785,7 @@ void TestMainWindow::titleSurvivesSaveAndLoad_data() {
 
 void TestMainWindow::titleSurvivesSaveAndLoad() {
     QFETCH(QString, title);
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     {
         TForm1& form = s.open();
@@ -835,7 +804,7 @@ void TestMainWindow::titleSurvivesSaveAndLoad() {
 }
 
 void TestMainWindow::saveOverDirectoryFails() {
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     QVERIFY(QDir(s.workDirectory()).mkdir(QStringLiteral("data.tvb")));
     QVERIFY(writeFile(s.databasePath() + QStringLiteral("/inside.txt"), "kept"));
@@ -863,7 +832,7 @@ void TestMainWindow::saveOverDirectoryFails() {
 }
 
 void TestMainWindow::failedWriteKeepsOldFile() {
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     QVERIFY(s.writeDatabase(kExampleFile));
     TForm1& form = s.open();
@@ -887,7 +856,7 @@ void TestMainWindow::failedWriteKeepsOldFile() {
 }
 
 void TestMainWindow::unreadDatabaseAsksBeforeSave() {
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     QVERIFY(s.writeDatabase(kExampleFile));
     {
@@ -924,7 +893,7 @@ void TestMainWindow::unreadDatabaseAsksBeforeSave() {
 }
 
 void TestMainWindow::modifiedPanelFollowsEdits() {
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     TForm1& form = s.open();
     QCOMPARE(form.StatusBar1->panelText(3), QString());
@@ -966,7 +935,7 @@ void TestMainWindow::closeAsksAboutUnsavedChanges() {
     QFETCH(bool, asked);
     QFETCH(bool, closed);
     QFETCH(bool, saved);
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     TForm1& form = s.open();
     if (edit)
@@ -991,7 +960,7 @@ void TestMainWindow::closeAsksAboutUnsavedChanges() {
 }
 
 void TestMainWindow::settingsWrittenAtDestruction() {
-    Session s;
+    WindowFixture s;
     QVERIFY(s.valid());
     s.open();
     QVERIFY(!QFile::exists(s.settingsPath()));
