@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "base/AppError.h"
+#include "platform/ConfigDirectory.h"
 #include "platform/FileIO.h"
 #include "platform/IniFile.h"
 #include "settings/ColorText.h"
@@ -12,8 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
 
 Q_DECLARE_METATYPE(ColorScheme)
 Q_DECLARE_METATYPE(EditorColors)
@@ -147,6 +152,11 @@ private slots:
     void applyColor_data();
     void applyColor();
     void applyDefault();
+
+    void configDirectoryRule_data();
+    void configDirectoryRule();
+    void configDirectoryCreatedForInstalledCopy();
+    void configDirectoryWritableTest();
 };
 
 void TestSettings::textToColor_data() {
@@ -761,6 +771,117 @@ void TestSettings::applyDefault() {
     QCOMPARE(editor.gridBackground, before.gridBackground);
     QCOMPARE(editor.line1, 0x00070707);
     QCOMPARE(editor.line2, 0x00080808);
+}
+
+// ---- Where the settings live -------------------------------------------------
+
+void TestSettings::configDirectoryRule_data() {
+    QTest::addColumn<bool>("programWritable");
+    QTest::addColumn<QString>("xdgConfigHome");
+    QTest::addColumn<QString>("expected");
+
+    const QString program = QStringLiteral("/opt/tellavo");
+    QTest::newRow("writable program directory") << true << QStringLiteral("/xdg") << program + u'/';
+    QTest::newRow("writable, no configuration home") << true << QString() << program + u'/';
+    QTest::newRow("read-only, XDG_CONFIG_HOME set")
+        << false << QStringLiteral("/xdg") << QStringLiteral("/xdg/tellavo/");
+    QTest::newRow("read-only, XDG_CONFIG_HOME with separator")
+        << false << QStringLiteral("/xdg/") << QStringLiteral("/xdg/tellavo/");
+    QTest::newRow("read-only, XDG_CONFIG_HOME unset")
+        << false << QString() << QStringLiteral("/home/ann/.config/tellavo/");
+    QTest::newRow("read-only, XDG_CONFIG_HOME relative")
+        << false << QStringLiteral("xdg") << QStringLiteral("/home/ann/.config/tellavo/");
+}
+
+void TestSettings::configDirectoryRule() {
+    QFETCH(bool, programWritable);
+    QFETCH(QString, xdgConfigHome);
+    QFETCH(QString, expected);
+
+    QStringList asked;
+    const auto writable = [&](const QString& directory) {
+        asked << directory;
+        return programWritable;
+    };
+    QCOMPARE(ConfigDirectory::choose(QStringLiteral("/opt/tellavo"), xdgConfigHome,
+                                     QStringLiteral("/home/ann"), writable),
+             expected);
+    // Only the program directory is tested; the per-user folder is used as it is.
+    QCOMPARE(asked, QStringList{QStringLiteral("/opt/tellavo")});
+}
+
+void TestSettings::configDirectoryCreatedForInstalledCopy() {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QByteArray oldXdg = qgetenv("XDG_CONFIG_HOME");
+    const QByteArray oldHome = qgetenv("HOME");
+    const bool hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        if (hadXdg)
+            qputenv("XDG_CONFIG_HOME", oldXdg);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        qputenv("HOME", oldHome);
+    });
+    const QString program = root.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkdir(program));
+    const auto readOnly = [](const QString&) { return false; };
+    const auto groupOrOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                               QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                               QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+    // A configuration home that does not exist yet is made, parents too.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(QStringLiteral("xdg/nested"))));
+    const QString fromXdg = ConfigDirectory::forProgram(program, readOnly);
+    QCOMPARE(fromXdg, root.filePath(QStringLiteral("xdg/nested/tellavo/")));
+    QVERIFY(QFileInfo(fromXdg).isDir());
+    QCOMPARE(QFileInfo(fromXdg).permissions() & groupOrOthers, QFileDevice::Permissions());
+    QVERIFY(QFileInfo(root.filePath(QStringLiteral("xdg"))).isDir());
+
+    // Without XDG_CONFIG_HOME: ~/.config/tellavo/, where the settings are then
+    // written like anywhere else.
+    qunsetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(root.filePath(QStringLiteral("home"))));
+    const QString fromHome = ConfigDirectory::forProgram(program, readOnly);
+    QCOMPARE(fromHome, root.filePath(QStringLiteral("home/.config/tellavo/")));
+    MainSettings settings;
+    settings.saveOnExit = true;
+    Settings::saveMain(fromHome + QLatin1String(Settings::kFileName), settings);
+    QCOMPARE(Settings::loadMain(fromHome + QLatin1String(Settings::kFileName), MainSettings())
+                 .saveOnExit,
+             true);
+
+    // A writable program directory is used as it is, and nothing is made
+    // elsewhere.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(QStringLiteral("unused"))));
+    QCOMPARE(ConfigDirectory::forProgram(program), program + u'/');
+    QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("unused"))));
+}
+
+void TestSettings::configDirectoryWritableTest() {
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString file = root.filePath(QStringLiteral("file"));
+    QVERIFY(writeFile(file, "x"));
+    QVERIFY(ConfigDirectory::isWritable(root.path()));
+    QVERIFY(!ConfigDirectory::isWritable(file));
+    QVERIFY(!ConfigDirectory::isWritable(root.filePath(QStringLiteral("missing"))));
+
+    // Root may write anywhere but on a read-only mount, so an installed copy's
+    // folder is played by a read-only bind mount of a temporary folder.
+    const QString mounted = root.filePath(QStringLiteral("mounted"));
+    QVERIFY(QDir().mkdir(mounted));
+    const QByteArray path = QFile::encodeName(mounted);
+    if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0)
+        QSKIP(qPrintable(QStringLiteral("a bind mount was refused (%1); the read-only case "
+                                        "is covered by the injected write test only")
+                             .arg(QString::fromLocal8Bit(std::strerror(errno)))));
+    const auto unmount = qScopeGuard([&] { ::umount2(path.constData(), MNT_DETACH); });
+    if (::mount(nullptr, path.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        QSKIP("remounting the bind mount read-only was refused");
+    QVERIFY(!ConfigDirectory::isWritable(mounted));
+    QCOMPARE(ConfigDirectory::choose(mounted, QStringLiteral("/xdg"), QStringLiteral("/home/ann")),
+             QStringLiteral("/xdg/tellavo/"));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -3,10 +3,10 @@
 #include "base/AppError.h"
 #include "base/AppInfo.h"
 #include "base/NumberText.h"
+#include "platform/ConfigDirectory.h"
 #include "platform/widgets/Dialogs.h"
 #include "series/Database.h"
 #include "series/Summary.h"
-#include "view/ImageList.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,13 +25,14 @@ constexpr int kDesignHeight = 485;
 } // namespace
 
 TForm1::Paths TForm1::Paths::standard() {
-    return {Settings::programDirectory(),
+    // An installed copy, whose folder the user cannot write, keeps its
+    // settings in the user's configuration folder instead.
+    return {ConfigDirectory::forProgram(Settings::programDirectory()),
             QDir::current().absoluteFilePath(QLatin1String(Database::kFileName))};
 }
 
 TForm1::TForm1(const Paths& paths, QWidget* parent) : QMainWindow(parent), m_paths(paths) {
     setWindowTitle(AppInfo::applicationTitle());
-    setWindowIcon(QIcon(QPixmap::fromImage(ImageList::programIcon())));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);

@@ -1,7 +1,5 @@
 #include "view/ImageList.h"
 
-#include <QPainter>
-
 namespace ImageList {
 
 namespace {
@@ -43,25 +41,6 @@ QImage arrow(QRgb color) {
 
 QList<QImage> images() {
     return {triangle(true), triangle(false), arrow(qRgb(82, 82, 82)), arrow(qRgb(0, 17, 92))};
-}
-
-QImage programIcon() {
-    // A small television: a navy cabinet with a light screen and two antennas.
-    QImage image = blank(32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 17, 92), 2));
-    p.drawLine(16, 9, 9, 2);
-    p.drawLine(16, 9, 23, 2);
-    p.setBrush(QColor(0, 17, 92));
-    p.drawRoundedRect(QRectF(2, 9, 28, 20), 3, 3);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(192, 220, 192));
-    p.drawRoundedRect(QRectF(5, 12, 18, 14), 2, 2);
-    p.setBrush(QColor(255, 128, 0));
-    p.drawEllipse(QRectF(25, 14, 3, 3));
-    p.drawEllipse(QRectF(25, 20, 3, 3));
-    return image;
 }
 
 } // namespace ImageList

@@ -9,7 +9,4 @@ namespace ImageList {
 // then a grey and a navy arrow for the rows.
 QList<QImage> images();
 
-// The program icon, 32 x 32.
-QImage programIcon();
-
 } // namespace ImageList
