@@ -2,7 +2,9 @@
 # Installs the Debian 12 packages the build needs, only when one is missing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build ccache qt6-base-dev)
+packages=(g++ cmake ninja-build ccache qt6-base-dev qt6-svg-dev
+    # The checks of the installed files and of the Debian package.
+    desktop-file-utils appstream dpkg-dev file)
 if [ "${1:-}" = "--with-tools" ]; then
     # Extra tools some checks use: a virtual display for screenshots.
     packages+=(xvfb xdotool imagemagick x11-apps)

@@ -2,17 +2,30 @@
 
 #include <QString>
 
-// Who the program is: its name, version and the title every window and box
-// carries. The version comes from the build (the project's version).
+// Who the program is: its name, version, desktop id and the title every window
+// and box carries. The values come from the build (the top CMakeLists.txt).
 namespace AppInfo {
 
-#ifndef TELLAVO_VERSION
-#define TELLAVO_VERSION "0.8"
+// The build passes these from the project's one definition of each.
+#if !defined(TELLAVO_NAME) || !defined(TELLAVO_VERSION) || !defined(TELLAVO_APP_ID)
+#error "TELLAVO_NAME, TELLAVO_VERSION and TELLAVO_APP_ID come from the build"
 #endif
+
+// "Tellavo": the application's name, also the window class the desktop entry
+// matches windows by.
+inline QString name() {
+    return QStringLiteral(TELLAVO_NAME);
+}
 
 // "0.8"
 inline QString version() {
     return QStringLiteral(TELLAVO_VERSION);
+}
+
+// "org.tellavo.Tellavo": the name of the desktop entry, the icon and the
+// software-centre metadata.
+inline QString desktopId() {
+    return QStringLiteral(TELLAVO_APP_ID);
 }
 
 // "Tellavo v0.8 Beta": the application title, the main window's caption and
