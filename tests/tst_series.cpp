@@ -841,12 +841,8 @@ void TestSeries::modelUnderTester() {
 void TestSeries::modelSortKeepsPersistentIndexes() {
     SeriesModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    const char* titles[] = {"delta",
-                            "Bravo",
-                            "alpha",
-                            "Charlie",
-                            "\xC9"
-                            "clair",
+    const char* titles[] = {"delta",     "Bravo", "alpha", "Charlie",
+                            "\311clair", // E acute in Windows-1252, then "clair"
                             "bravo"};
     for (const char* title : titles)
         model.appendRecord(record(title, "01", "02", "03/04", "*"));
