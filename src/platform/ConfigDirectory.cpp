@@ -14,7 +14,7 @@ QString withSeparator(QString path) {
     return path;
 }
 
-// Creates `path` and any missing parents, each readable by the owner only.
+// Creates `path` and any missing parents, each open to its owner only.
 bool makeOwnerOnlyPath(const QString& path) {
     const QString clean = QDir::cleanPath(path);
     if (QFileInfo(clean).isDir())
@@ -35,7 +35,8 @@ bool isWritable(const QString& directory) {
 }
 
 QString userDirectory(const QString& xdgConfigHome, const QString& home) {
-    // Relative values are to be ignored, as the base-directory rules say.
+    // A relative XDG_CONFIG_HOME is not valid for the XDG base directories:
+    // it is ignored like an unset one.
     const QString base = QDir::isAbsolutePath(xdgConfigHome)
                              ? xdgConfigHome
                              : withSeparator(home) + QStringLiteral(".config");
