@@ -76,7 +76,7 @@ constexpr std::string_view kHead[] = {
 
 constexpr std::string_view kTail[] = {"", "  </table>", "</div>", "</body>", "</html>"};
 
-// Between two cells of a row, and between two header cells.
+// Between two field cells of a row.
 constexpr std::string_view kCellBreak = "     </td>\r\n      <td>";
 
 // What each byte becomes on the page; empty for a byte written as it is.

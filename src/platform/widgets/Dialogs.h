@@ -26,7 +26,8 @@ struct SaveFileChoice {
 void information(QWidget* parent, const QString& text);
 // The error box: the message (see errorBoxText), an error icon and OK.
 void error(QWidget* parent, const QString& message);
-// A question with Yes and No, and Cancel when `withCancel`.
+// A question with Yes and No, and Cancel when `withCancel`, captioned with
+// the title and with a question icon.
 Answer question(QWidget* parent, const QString& text, bool withCancel = false);
 // A question with Yes and No under its own caption, with or without an icon.
 Answer question(QWidget* parent, const QString& text, const QString& caption, Icon icon);
@@ -51,7 +52,7 @@ class Script {
 public:
     struct Shown {
         enum Kind { Information, Error, Question, ColorPicker, SaveFile } kind;
-        QString text; // a file dialog's title
+        QString text; // the box's text; a file dialog's title
         // Question boxes: the caption and the icon.
         QString caption = {};
         Icon icon = Icon::None;
