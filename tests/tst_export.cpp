@@ -51,8 +51,8 @@ SeriesList exampleList() {
         {{"Alpha Beta", "01", "05", "05/03", "* * *"}, {"Red, Blue", "02", "10", "10/09", "*"}});
 }
 
-// Splits a file into its lines; fails the test unless every line, the last
-// included, ends in CR LF.
+// Splits a file into its lines; unless every line, the last included, ends
+// in CR LF, the result is a marker that no expected list matches.
 QByteArrayList crlfLines(const std::string& text) {
     QByteArray bytes = qb(text);
     const bool allCrlf = bytes.endsWith("\r\n") && bytes.count("\r\n") == bytes.count('\n') &&
@@ -227,7 +227,7 @@ private slots:
     void pagesAreValidXhtml();
     void fileNameRule_data();
     void fileNameRule();
-    void writeReplacesAtomically();
+    void writeReplacesWholeFile();
     void failedWriteKeepsOldFile();
 };
 
@@ -443,7 +443,7 @@ void TestExport::fileNameRule() {
     QCOMPARE(target.exists, exists);
 }
 
-void TestExport::writeReplacesAtomically() {
+void TestExport::writeReplacesWholeFile() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("list.csv"));
