@@ -1,13 +1,16 @@
 // Measures the series list at 100,000 rows: loading the database into the main
-// window, saving it, sorting by Title, painting the visible rows and the memory
-// the rows take. Each figure is set against a floor, the plain work the task
-// cannot avoid, and against its goal.
+// window, saving it, exporting it as a page and as CSV, sorting by Title,
+// painting the visible rows and the memory the rows take. Each figure is set against a floor, the
+// plain work the task cannot avoid, and against its goal.
 //
 //   bench_list [rows] [repeats]
 //
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise. Only prints.
 
 #include "app/TForm1.h"
+#include "export/CsvText.h"
+#include "export/ExportFile.h"
+#include "export/HtmlPage.h"
 #include "platform/FileIO.h"
 #include "platform/widgets/Dialogs.h"
 #include "series/Database.h"
@@ -233,6 +236,30 @@ std::string format(const char* pattern, double a, double b = 0) {
     return text;
 }
 
+// Writes `bytes` to a file with one fwrite (the floor of every write), then
+// with `sync` makes sure they are on the disk.
+void fwriteOnce(const QString& path, std::string_view bytes, bool sync) {
+    std::FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (f) {
+        g_sink = g_sink + std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (sync) {
+            std::fflush(f);
+            ::fsync(fileno(f));
+        }
+        std::fclose(f);
+    }
+}
+
+// One export format's figures.
+struct ExportFigures {
+    double commandMs = 0;   // Button6Click, from the dialog's answer to the file written
+    double buildMs = 0;     // building the text alone
+    double writeMs = 0;     // writing it alone (temporary file, write, fsync, rename)
+    double floorMs = 0;     // the same bytes with one fwrite
+    double syncFloorMs = 0; // the same with an fsync added
+    std::size_t bytes = 0;
+};
+
 int fail(const char* message) {
     std::fprintf(stderr, "bench_list: %s\n", message);
     return 1;
@@ -258,7 +285,7 @@ int main(int argc, char* argv[]) {
     if (!temp.isValid())
         return fail("cannot create a temporary directory");
     const QDir root(temp.path());
-    for (const char* dir : {"program", "big", "small", "empty"})
+    for (const char* dir : {"program", "big", "small", "empty", "export"})
         root.mkpath(QLatin1String(dir));
     const QString programDirectory = root.filePath(QStringLiteral("program")) + u'/';
     const QString bigPath = root.filePath(QStringLiteral("big/data.tvb"));
@@ -303,6 +330,8 @@ int main(int argc, char* argv[]) {
     std::size_t heapGrowth = 0;
     std::size_t listBytes = 0;
     double saveMs = 0;
+    ExportFigures htmlFigures;
+    ExportFigures csvFigures;
     {
         auto form = openWindow(programDirectory, bigPath);
         rssGrowth = growth(procStatus("VmRSS"), rssBefore);
@@ -321,6 +350,42 @@ int main(int argc, char* argv[]) {
             return fail("saving did not report \"Database saved.\" every time");
         if (readFile(bigPath) != fileBytes)
             return fail("the saved file differs from the loaded one");
+
+        // Export to both formats over last time's file, as a repeated
+        // export does (the CSV question answered No, the overwrite question
+        // Yes); the floors write over an existing file too, as the save's
+        // does.
+        for (const int fileType : {1, 2}) {
+            const bool csv = fileType == 2;
+            ExportFigures& figures = csv ? csvFigures : htmlFigures;
+            const QString path = root.filePath(csv ? QStringLiteral("export/list.csv")
+                                                   : QStringLiteral("export/list.html"));
+            const auto build = [&] {
+                return csv ? Export::csvText(SeriesModel::captions(), list, Export::CsvStyle::Plain)
+                           : Export::htmlPage(SeriesModel::captions(), list);
+            };
+            const std::string text = build();
+            figures.bytes = text.size();
+            fwriteOnce(path, text, false);
+            script.clear();
+            figures.commandMs = bestOf(repeats, [&] {
+                script.chooseSaveFile(Dialogs::SaveFileChoice{path, fileType});
+                if (csv)
+                    script.answer(Dialogs::Answer::No);
+                script.answer(Dialogs::Answer::Yes);
+                form->Button6Click();
+            });
+            if (script.shown().size() != (csv ? 3 : 2) * repeats ||
+                !script.texts(Dialogs::Script::Shown::Error).isEmpty())
+                return fail("an export asked more than expected or showed an error");
+            if (readFile(path) != text)
+                return fail("the exported file differs from the export's text");
+            figures.buildMs = bestOf(repeats, [&] { g_sink = g_sink + build().size(); });
+            figures.writeMs = bestOf(repeats, [&] { Export::writeFile(path, text); });
+            figures.floorMs = bestOf(repeats, [&] { fwriteOnce(path, text, false); });
+            figures.syncFloorMs = bestOf(repeats, [&] { fwriteOnce(path, text, true); });
+            QFile::remove(path);
+        }
     }
 
     // Load, then sort by Title, each time in a fresh window so that every
@@ -350,13 +415,7 @@ int main(int argc, char* argv[]) {
         const std::vector<std::string_view> lines = splitLines(bytes);
         g_sink = g_sink + lines.size();
     });
-    const double saveFloorMs = bestOf(repeats, [&] {
-        std::FILE* f = std::fopen(QFile::encodeName(floorPath).constData(), "wb");
-        if (f) {
-            g_sink = g_sink + std::fwrite(fileBytes.data(), 1, fileBytes.size(), f);
-            std::fclose(f);
-        }
-    });
+    const double saveFloorMs = bestOf(repeats, [&] { fwriteOnce(floorPath, fileBytes, false); });
     std::vector<std::string_view> titles;
     for (const std::string_view line : splitLines(fileBytes))
         titles.push_back(line.substr(0, line.find(Database::kFieldSeparator)));
@@ -394,15 +453,7 @@ int main(int argc, char* argv[]) {
         bestOf(repeats, [&] { g_sink = g_sink + Database::serialize(parsedList).size(); });
     const double replaceMs = bestOf(
         repeats, [&] { g_sink = g_sink + (FileIO::replaceFile(floorPath, fileBytes) ? 1 : 0); });
-    const double syncFloorMs = bestOf(repeats, [&] {
-        std::FILE* f = std::fopen(QFile::encodeName(floorPath).constData(), "wb");
-        if (f) {
-            g_sink = g_sink + std::fwrite(fileBytes.data(), 1, fileBytes.size(), f);
-            std::fflush(f);
-            ::fsync(fileno(f));
-            std::fclose(f);
-        }
-    });
+    const double syncFloorMs = bestOf(repeats, [&] { fwriteOnce(floorPath, fileBytes, true); });
 
     // One full paint of the visible rows, at few and at many rows.
     auto paintMs = [&](const QString& path, int& visibleRows) {
@@ -440,6 +491,16 @@ int main(int argc, char* argv[]) {
     printLine("    replace the file", replaceMs, "ms", "(temporary file, write, fsync, rename)");
     printLine("  fwrite + fsync, for comparison", syncFloorMs, "ms",
               format("(the save takes %.2fx this)", saveMs / syncFloorMs));
+    for (const auto& [name, figures] : {std::pair{"export page: Button6Click", &htmlFigures},
+                                        std::pair{"export CSV: Button6Click", &csvFigures}}) {
+        printGoal(name, figures->commandMs, figures->floorMs, "one fwrite", 3, "ms");
+        printLine("    build the text", figures->buildMs, "ms",
+                  format("(%.2f MB)", megabytes(double(figures->bytes))));
+        printLine("    replace the file", figures->writeMs, "ms");
+        printLine(
+            "  fwrite + fsync, for comparison", figures->syncFloorMs, "ms",
+            format("(the export takes %.2fx this)", figures->commandMs / figures->syncFloorMs));
+    }
     printGoal("sort by Title: click and view update", sortMs, sortFloorMs, "stable_sort of indexes",
               2, "ms");
     printLine(format("paint the visible rows at %.0f rows", smallRows).c_str(), paintSmallMs, "ms",

@@ -4,7 +4,9 @@ set -euo pipefail
 
 packages=(g++ cmake ninja-build ccache qt6-base-dev qt6-svg-dev
     # The checks of the installed files and of the Debian package.
-    desktop-file-utils appstream dpkg-dev file)
+    desktop-file-utils appstream dpkg-dev file
+    # The validation of exported pages.
+    libxml2-utils w3c-sgml-lib)
 if [ "${1:-}" = "--with-tools" ]; then
     # Extra tools some checks use: a virtual display for screenshots.
     packages+=(xvfb xdotool imagemagick x11-apps)

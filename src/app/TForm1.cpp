@@ -3,7 +3,11 @@
 #include "base/AppError.h"
 #include "base/AppInfo.h"
 #include "base/NumberText.h"
+#include "export/CsvText.h"
+#include "export/ExportFile.h"
+#include "export/HtmlPage.h"
 #include "platform/ConfigDirectory.h"
+#include "platform/FileIO.h"
 #include "platform/widgets/Dialogs.h"
 #include "series/Database.h"
 #include "series/Summary.h"
@@ -302,7 +306,29 @@ void TForm1::Button5Click() {
     Dialogs::information(this, QStringLiteral("Database saved."));
 }
 
-void TForm1::Button6Click() {}
+void TForm1::Button6Click() {
+    const std::optional<Dialogs::SaveFileChoice> choice = Dialogs::saveFile(
+        this, QStringLiteral("Exporting Tellavo Database File..."), Export::fileTypes());
+    if (!choice)
+        return;
+    const Export::Format format = Export::formatOfFileType(choice->fileType);
+    const QString caption = QStringLiteral("Confirm");
+    Export::CsvStyle style = Export::CsvStyle::Plain;
+    if (format == Export::Format::Csv &&
+        Dialogs::question(this, QStringLiteral("Compatible MS Excel?"), caption,
+                          Dialogs::Icon::None) == Dialogs::Answer::Yes)
+        style = Export::CsvStyle::Excel;
+    const Export::Target target = Export::target(choice->path, format, FileIO::isFile);
+    if (target.exists && Dialogs::question(this, QStringLiteral("File already exists! Overwrite?"),
+                                           caption, Dialogs::Icon::None) != Dialogs::Answer::Yes)
+        return;
+
+    const SeriesList& rows = m_series->list();
+    const QStringList& captions = SeriesModel::captions();
+    Export::writeFile(target.path, format == Export::Format::Csv
+                                       ? Export::csvText(captions, rows, style)
+                                       : Export::htmlPage(captions, rows));
+}
 
 // ---- Sorting and painting -------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "base/AppInfo.h"
 
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
@@ -15,9 +16,7 @@ Script* g_script = nullptr;
 } // namespace
 
 struct ScriptAccess {
-    static void record(Script::Shown::Kind kind, const QString& text) {
-        g_script->m_shown.append({kind, text});
-    }
+    static void record(const Script::Shown& shown) { g_script->m_shown.append(shown); }
     static std::optional<Answer> nextAnswer() {
         if (g_script->m_answers.isEmpty())
             return std::nullopt;
@@ -25,6 +24,9 @@ struct ScriptAccess {
     }
     static std::optional<QColor> nextColor() {
         return g_script->m_colors.isEmpty() ? std::nullopt : g_script->m_colors.takeFirst();
+    }
+    static std::optional<SaveFileChoice> nextSaveFile() {
+        return g_script->m_saveFiles.isEmpty() ? std::nullopt : g_script->m_saveFiles.takeFirst();
     }
 };
 
@@ -58,7 +60,7 @@ QStringList Script::texts(Shown::Kind kind) const {
 
 void information(QWidget* parent, const QString& text) {
     if (g_script) {
-        ScriptAccess::record(Script::Shown::Information, text);
+        ScriptAccess::record({Script::Shown::Information, text});
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, AppInfo::applicationTitle(), text, QMessageBox::Ok,
@@ -69,7 +71,7 @@ void information(QWidget* parent, const QString& text) {
 void error(QWidget* parent, const QString& message) {
     const QString text = errorBoxText(message);
     if (g_script) {
-        ScriptAccess::record(Script::Shown::Error, text);
+        ScriptAccess::record({Script::Shown::Error, text});
         return;
     }
     QMessageBox box(QMessageBox::Critical, AppInfo::applicationTitle(), text, QMessageBox::Ok,
@@ -77,15 +79,19 @@ void error(QWidget* parent, const QString& message) {
     execCentred(box);
 }
 
-Answer question(QWidget* parent, const QString& text, bool withCancel) {
+namespace {
+
+Answer ask(QWidget* parent, const QString& text, const QString& caption, Icon icon,
+           bool withCancel) {
     if (g_script) {
-        ScriptAccess::record(Script::Shown::Question, text);
+        ScriptAccess::record({Script::Shown::Question, text, caption, icon});
         return ScriptAccess::nextAnswer().value_or(withCancel ? Answer::Cancel : Answer::No);
     }
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel)
         buttons |= QMessageBox::Cancel;
-    QMessageBox box(QMessageBox::Question, AppInfo::applicationTitle(), text, buttons, parent);
+    QMessageBox box(icon == Icon::Question ? QMessageBox::Question : QMessageBox::NoIcon, caption,
+                    text, buttons, parent);
     box.setDefaultButton(QMessageBox::Yes);
     switch (execCentred(box)) {
     case QMessageBox::Yes:
@@ -97,15 +103,44 @@ Answer question(QWidget* parent, const QString& text, bool withCancel) {
     }
 }
 
+} // namespace
+
+Answer question(QWidget* parent, const QString& text, bool withCancel) {
+    return ask(parent, text, AppInfo::applicationTitle(), Icon::Question, withCancel);
+}
+
+Answer question(QWidget* parent, const QString& text, const QString& caption, Icon icon) {
+    return ask(parent, text, caption, icon, false);
+}
+
 std::optional<QColor> pickColor(QWidget* parent) {
     if (g_script) {
-        ScriptAccess::record(Script::Shown::ColorPicker, QString());
+        ScriptAccess::record({Script::Shown::ColorPicker, QString()});
         return ScriptAccess::nextColor();
     }
     const QColor color = QColorDialog::getColor(Qt::black, parent);
     if (!color.isValid())
         return std::nullopt;
     return color;
+}
+
+std::optional<SaveFileChoice> saveFile(QWidget* parent, const QString& title,
+                                       const QStringList& fileTypes) {
+    if (g_script) {
+        ScriptAccess::record({Script::Shown::SaveFile, title, {}, Icon::None, fileTypes});
+        return ScriptAccess::nextSaveFile();
+    }
+    QFileDialog dialog(parent, title);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(fileTypes);
+    if (!fileTypes.isEmpty())
+        dialog.selectNameFilter(fileTypes.first());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return SaveFileChoice{dialog.selectedFiles().first(),
+                          int(fileTypes.indexOf(dialog.selectedNameFilter())) + 1};
 }
 
 bool guard(QWidget* parent, const std::function<void()>& handler) {
