@@ -9,10 +9,19 @@ namespace AppInfo {
 #ifndef TELLAVO_VERSION
 #define TELLAVO_VERSION "0.8"
 #endif
+#ifndef TELLAVO_VERSION_NUMBER
+#define TELLAVO_VERSION_NUMBER 8
+#endif
 
 // "0.8"
 inline QString version() {
     return QStringLiteral(TELLAVO_VERSION);
+}
+
+// The version as one whole number, major * 100 + minor (8 for "0.8"): the
+// number the maker's version file announces new versions with.
+constexpr int versionNumber() {
+    return TELLAVO_VERSION_NUMBER;
 }
 
 // "Tellavo v0.8 Beta": the application title, the main window's caption and
