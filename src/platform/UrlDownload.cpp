@@ -58,8 +58,10 @@ void UrlDownload::start() {
         return;
     }
     QNetworkRequest request(url);
+    // Redirects stay on http and https (the network layer refuses other
+    // schemes) and never go from https back to http.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     // The file is stored byte for byte as served, and its length checked
     // against what the server announced.
@@ -68,7 +70,6 @@ void UrlDownload::start() {
     m_manager = std::make_unique<QNetworkAccessManager>();
     m_reply = m_manager->get(request);
     m_reply->setReadBufferSize(kReadBufferSize);
-    connect(m_reply, &QNetworkReply::redirected, this, &UrlDownload::redirected);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, &UrlDownload::readHeaders);
     connect(m_reply, &QNetworkReply::readyRead, this, &UrlDownload::readAvailable);
     connect(m_reply, &QNetworkReply::finished, this, &UrlDownload::replyFinished);
@@ -80,15 +81,6 @@ void UrlDownload::cancel() {
         finish(Status::Cancelled);
 }
 
-void UrlDownload::redirected(const QUrl& target) {
-    if (!isHttpScheme(target)) {
-        finish(Status::Failed);
-        return;
-    }
-    m_stallTimer.start();
-    emit m_reply->redirectAllowed();
-}
-
 bool UrlDownload::statusIsSuccess() const {
     const QVariant code = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     return code.isValid() && code.toInt() >= 200 && code.toInt() <= 299;
@@ -97,12 +89,10 @@ bool UrlDownload::statusIsSuccess() const {
 void UrlDownload::readHeaders() {
     const int code = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (code >= 300 && code <= 399)
-        return; // a redirect, answered in redirected()
+        return; // a redirect, which the network layer follows
     m_stallTimer.start();
-    if (!statusIsSuccess()) {
-        finish(Status::Failed);
-        return;
-    }
+    if (!statusIsSuccess())
+        return; // the error page is read and dropped; the end reports the failure
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
     m_total = length.isValid() ? length.toLongLong() : -1;
     if (m_maxBytes >= 0 && m_total > m_maxBytes) {
@@ -115,11 +105,9 @@ void UrlDownload::readHeaders() {
 void UrlDownload::readAvailable() {
     if (m_status != Status::Running || m_reply->bytesAvailable() <= 0)
         return;
-    if (!statusIsSuccess()) {
-        finish(Status::Failed);
-        return;
-    }
     const QByteArray chunk = m_reply->readAll();
+    if (!statusIsSuccess())
+        return;
     m_received += chunk.size();
     m_stallTimer.start();
     if (m_maxBytes >= 0 && m_received > m_maxBytes) {

@@ -13,7 +13,8 @@ class QSaveFile;
 
 // One HTTP download, into memory or into a file, driven by the event loop so
 // that the program stays responsive while it runs. Redirects are followed to
-// http and https addresses only, at most kMaxRedirects times. The download
+// http and https addresses only (never from https to http), at most
+// kMaxRedirects times. The download
 // fails when the server sends an error status, closes the connection before
 // the announced length, or sends nothing for the stall time-out. A file is
 // streamed into a temporary file beside its target and renamed over the
@@ -67,7 +68,6 @@ private:
     void readHeaders();
     void readAvailable();
     void replyFinished();
-    void redirected(const QUrl& target);
     bool statusIsSuccess() const;
     void finish(Status status, const QString& error = {});
 

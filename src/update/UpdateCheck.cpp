@@ -21,7 +21,8 @@ QString visible(const QString& name) {
     QString shown;
     for (const QChar c : name) {
         if (c.category() == QChar::Other_Control)
-            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+            shown += QLatin1String("\\x") +
+                     QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
         else
             shown += c;
     }
