@@ -37,13 +37,25 @@ public:
 
     static constexpr qint64 kChunk = 256 * 1024;
 
-    // Byte `offset` onwards of the generated body: position-dependent, so a
-    // lost, doubled or reordered chunk shows.
+    // Byte `offset` onwards of the generated body: it repeats every
+    // kPatternPeriod bytes, a period that no chunk size divides, so a lost,
+    // doubled or reordered chunk shows. Slices of one block, so the server
+    // is never the slower side.
+    static constexpr qint64 kPatternPeriod = 1024 * 1024 + 7;
     static QByteArray pattern(qint64 offset, qint64 size) {
-        QByteArray bytes(size, Qt::Uninitialized);
-        for (qint64 i = 0; i < size; ++i) {
-            const quint64 at = quint64(offset + i);
-            bytes[i] = char((at * 131) ^ (at >> 11));
+        static const QByteArray block = [] {
+            QByteArray bytes(kPatternPeriod + kChunk, Qt::Uninitialized);
+            for (qint64 i = 0; i < bytes.size(); ++i) {
+                const quint64 at = quint64(i % kPatternPeriod);
+                bytes[i] = char((at * 131) ^ (at >> 11));
+            }
+            return bytes;
+        }();
+        QByteArray bytes;
+        bytes.reserve(size);
+        while (bytes.size() < size) {
+            const qint64 n = std::min(kChunk, size - bytes.size());
+            bytes.append(block.constData() + (offset + bytes.size()) % kPatternPeriod, n);
         }
         return bytes;
     }
