@@ -87,10 +87,10 @@ bool UrlDownload::statusIsSuccess() const {
 }
 
 void UrlDownload::readHeaders() {
+    m_stallTimer.start();
     const int code = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (code >= 300 && code <= 399)
         return; // a redirect, which the network layer follows
-    m_stallTimer.start();
     if (!statusIsSuccess())
         return; // the error page is read and dropped; the end reports the failure
     const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);

@@ -14,13 +14,12 @@ class QSaveFile;
 // One HTTP download, into memory or into a file, driven by the event loop so
 // that the program stays responsive while it runs. Redirects are followed to
 // http and https addresses only (never from https to http), at most
-// kMaxRedirects times. The download
-// fails when the server sends an error status, closes the connection before
-// the announced length, or sends nothing for the stall time-out. A file is
-// streamed into a temporary file beside its target and renamed over the
-// target only when complete, so a failed or cancelled download leaves the
-// target as it was and nothing else behind; memory stays flat whatever the
-// size.
+// kMaxRedirects times. The download fails when the server sends an error
+// status, closes the connection before the announced length, or sends
+// nothing for the stall time-out. A file is streamed into a temporary file
+// beside its target and renamed over the target only when complete, so a
+// failed or cancelled download leaves the target as it was and nothing else
+// behind; memory stays flat whatever the size.
 class UrlDownload : public QObject {
     Q_OBJECT
 public:
