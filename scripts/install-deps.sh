@@ -7,10 +7,18 @@ packages=(g++ cmake ninja-build ccache qt6-base-dev qt6-svg-dev
     desktop-file-utils appstream dpkg-dev file
     # The validation of exported pages.
     libxml2-utils w3c-sgml-lib)
-if [ "${1:-}" = "--with-tools" ]; then
-    # Extra tools some checks use: a virtual display for screenshots.
-    packages+=(xvfb xdotool imagemagick x11-apps)
-fi
+for option in "$@"; do
+    case "$option" in
+    --with-tools)
+        # Extra tools some checks use: a virtual display for screenshots.
+        packages+=(xvfb xdotool imagemagick x11-apps)
+        ;;
+    --with-bench)
+        # The download benchmark compares with curl.
+        packages+=(curl)
+        ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

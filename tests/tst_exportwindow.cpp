@@ -161,7 +161,7 @@ void TestExportWindow::csvAsksExcelFirst() {
 
     QCOMPARE(asked(s.script()), QStringList({"S:" + kTitle, "Q:" + kExcel}));
     const Shown& question = s.script().shown().last();
-    QCOMPARE(question.caption, QStringLiteral("Confirm"));
+    QCOMPARE(question.title, QStringLiteral("Confirm"));
     QCOMPARE(question.icon, Dialogs::Icon::None);
     QCOMPARE(readFile(chosen + QStringLiteral(".csv")), expected);
     QCOMPARE(directoryEntries(s.workDirectory()), QStringList({"data.tvb", "list.csv"}));
@@ -226,7 +226,7 @@ void TestExportWindow::overwriteQuestion() {
 
     QCOMPARE(s.script().texts(Kind::Question), questions);
     for (const Shown& shown : s.script().shown())
-        QVERIFY(shown.kind != Kind::Question || shown.caption == QStringLiteral("Confirm"));
+        QVERIFY(shown.kind != Kind::Question || shown.title == QStringLiteral("Confirm"));
     QVERIFY(s.script().texts(Kind::Information).isEmpty());
     QVERIFY(s.script().texts(Kind::Error).isEmpty());
     QCOMPARE(directoryEntries(work.path()), QStringList({"data.tvb", "old.csv", "old.html"}));

@@ -8,6 +8,7 @@
 #include "export/HtmlPage.h"
 #include "platform/ConfigDirectory.h"
 #include "platform/FileIO.h"
+#include "platform/UrlDownload.h"
 #include "platform/widgets/Dialogs.h"
 #include "series/Database.h"
 #include "series/Summary.h"
@@ -25,6 +26,15 @@ namespace {
 
 constexpr int kDesignWidth = 850;
 constexpr int kDesignHeight = 485;
+
+// Runs a started download behind the download dialog: true when it
+// completed, false when the user cancelled it; a failure raises its error.
+bool runDownload(QWidget* parent, UrlDownload& download) {
+    Dialogs::waitForDownload(parent, download);
+    if (download.status() == UrlDownload::Status::Failed)
+        throw AppError(download.errorMessage());
+    return download.status() == UrlDownload::Status::Succeeded;
+}
 
 } // namespace
 
@@ -167,6 +177,36 @@ void TForm1::About1Click() {
                                                   "    Dedicated to all series fans\n\n"
                                                   "Copyright (c) 2026 the Tellavo developers\n"
                                                   "       tellavo@example.org"));
+}
+
+// Asks the maker's web server for its version file and, when it announces a
+// newer version and the user agrees, stores that version's file in the
+// program directory. The version file is read into memory, so nothing on disk
+// changes unless a new file is downloaded completely.
+void TForm1::CheckforNewVersion1Click() {
+    using Dialogs::MessageType;
+    UrlDownload versionFile(UpdateCheck::versionFileUrl(m_updateServer));
+    versionFile.startToMemory(UpdateCheck::kMaxVersionFileSize);
+    if (!runDownload(this, versionFile))
+        return;
+    const QByteArray& bytes = versionFile.data();
+    const UpdateCheck::VersionFile file(std::string_view(bytes.constData(), bytes.size()));
+    if (!file.announcesNewerThan(AppInfo::versionNumber())) {
+        Dialogs::message(this, MessageType::Information, UpdateCheck::noNewVersionText());
+        return;
+    }
+    if (Dialogs::message(this, MessageType::Information, file.question(),
+                         Dialogs::MessageButtons::YesNo) != Dialogs::Answer::Yes)
+        return;
+    const QString name = file.fileName();
+    const QString target = m_paths.programDirectory + name;
+    UpdateCheck::checkTarget(target);
+    UrlDownload newVersion(UpdateCheck::downloadUrl(m_updateServer, name));
+    newVersion.startToFile(target);
+    if (!runDownload(this, newVersion))
+        return;
+    Dialogs::message(this, MessageType::Information,
+                     UpdateCheck::downloadedText(QDir::toNativeSeparators(target)));
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

@@ -4,6 +4,7 @@
 #include "app/TStatusBar.h"
 #include "series/SeriesModel.h"
 #include "settings/Settings.h"
+#include "update/UpdateCheck.h"
 #include "view/RowPainting.h"
 #include "view/widgets/TListView.h"
 #include "view/widgets/TListViewSortOnClick.h"
@@ -106,6 +107,7 @@ public:
     void UpdateSummary();
     void Exit1Click();
     void About1Click();
+    void CheckforNewVersion1Click();
     void ListView1ColumnClick(QObject* sender, int column);
     void ListView1ColumnRightClick(QObject* sender, int column, QPoint point);
     void ListView1CustomDrawItem(int row, DrawState& state);
@@ -123,6 +125,9 @@ public:
     const QPersistentModelIndex& selectedIndex() const { return m_selectedIndex; }
     bool isModified() const { return m_modified; }
     const Paths& paths() const { return m_paths; }
+    // The maker's web server that the new-version check asks: "http://" and
+    // its host.
+    void setUpdateServer(const QString& server) { m_updateServer = server; }
     QString settingsPath() const;
     TListViewSortOnClick* sorter() const;
     // Asks about unsaved changes; true when the program may end.
@@ -150,6 +155,7 @@ private:
     MainSettings currentSettings() const;
 
     Paths m_paths;
+    QString m_updateServer = UpdateCheck::defaultServer();
     SeriesModel* m_series = nullptr;
     ColorScheme m_colors;
     EditorColors m_editorColors;

@@ -161,6 +161,7 @@ void TForm1::connectHandlers() {
     on(Export1, &QAction::triggered, &TForm1::Button6Click);
     on(Exit1, &QAction::triggered, &TForm1::Exit1Click);
     on(About1, &QAction::triggered, &TForm1::About1Click);
+    on(CheckforNewVersion1, &QAction::triggered, &TForm1::CheckforNewVersion1Click);
     on(Default1, &QAction::triggered, &TForm1::Default1Click);
     on(csave, &QAction::triggered, &TForm1::csaveClick);
 

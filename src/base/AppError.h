@@ -21,3 +21,9 @@ QString errorBoxText(const QString& message);
 
 // "'abc' is not a valid integer value"
 QString invalidIntegerMessage(const QString& text);
+
+// "List index out of bounds (3)": a line or entry that is not there.
+QString listIndexMessage(qsizetype index);
+
+// "Cannot create file "<path>". <reason>", the path in native form.
+QString cannotCreateFileMessage(const QString& path, const QString& reason);

@@ -7,8 +7,9 @@
 namespace AppInfo {
 
 // The build passes these from the project's one definition of each.
-#if !defined(TELLAVO_NAME) || !defined(TELLAVO_VERSION) || !defined(TELLAVO_APP_ID)
-#error "TELLAVO_NAME, TELLAVO_VERSION and TELLAVO_APP_ID come from the build"
+#if !defined(TELLAVO_NAME) || !defined(TELLAVO_VERSION) || !defined(TELLAVO_VERSION_NUMBER) ||   \
+    !defined(TELLAVO_APP_ID)
+#error "TELLAVO_NAME, TELLAVO_VERSION, TELLAVO_VERSION_NUMBER and TELLAVO_APP_ID come from the build"
 #endif
 
 // "Tellavo": the application's name, also the window class the desktop entry
@@ -26,6 +27,12 @@ inline QString version() {
 // software-centre metadata.
 inline QString desktopId() {
     return QStringLiteral(TELLAVO_APP_ID);
+}
+
+// The version as one whole number, major * 100 + minor (8 for "0.8"): the
+// number the maker's version file announces new versions with.
+constexpr int versionNumber() {
+    return TELLAVO_VERSION_NUMBER;
 }
 
 // "Tellavo v0.8 Beta": the application title, the main window's caption and

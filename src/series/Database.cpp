@@ -173,8 +173,7 @@ void save(const QString& path, const SeriesList& list) {
     if (const auto failure = FileIO::replaceFile(path, bytes)) {
         if (failure->stage == FileIO::WriteFailure::Stage::Write)
             throw AppError(QStringLiteral("Stream write error"));
-        throw AppError(QStringLiteral("Cannot create file \"%1\". %2")
-                           .arg(QDir::toNativeSeparators(path), failure->reason));
+        throw AppError(cannotCreateFileMessage(path, failure->reason));
     }
 }
 

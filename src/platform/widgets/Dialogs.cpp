@@ -2,6 +2,8 @@
 
 #include "base/AppError.h"
 #include "base/AppInfo.h"
+#include "platform/UrlDownload.h"
+#include "platform/widgets/DownloadDialog.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -27,6 +29,9 @@ struct ScriptAccess {
     }
     static std::optional<SaveFileChoice> nextSaveFile() {
         return g_script->m_saveFiles.isEmpty() ? std::nullopt : g_script->m_saveFiles.takeFirst();
+    }
+    static bool nextDownloadCancel() {
+        return !g_script->m_downloadCancels.isEmpty() && g_script->m_downloadCancels.takeFirst();
     }
 };
 
@@ -60,7 +65,7 @@ QStringList Script::texts(Shown::Kind kind) const {
 
 void information(QWidget* parent, const QString& text) {
     if (g_script) {
-        ScriptAccess::record({Script::Shown::Information, text});
+        ScriptAccess::record({Script::Shown::Information, text, AppInfo::applicationTitle()});
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, AppInfo::applicationTitle(), text, QMessageBox::Ok,
@@ -71,7 +76,7 @@ void information(QWidget* parent, const QString& text) {
 void error(QWidget* parent, const QString& message) {
     const QString text = errorBoxText(message);
     if (g_script) {
-        ScriptAccess::record({Script::Shown::Error, text});
+        ScriptAccess::record({Script::Shown::Error, text, AppInfo::applicationTitle()});
         return;
     }
     QMessageBox box(QMessageBox::Critical, AppInfo::applicationTitle(), text, QMessageBox::Ok,
@@ -84,7 +89,7 @@ namespace {
 Answer ask(QWidget* parent, const QString& text, const QString& caption, Icon icon,
            bool withCancel) {
     if (g_script) {
-        ScriptAccess::record({Script::Shown::Question, text, caption, icon});
+        ScriptAccess::record({Script::Shown::Question, text, caption, icon, MessageButtons::YesNo});
         return ScriptAccess::nextAnswer().value_or(withCancel ? Answer::Cancel : Answer::No);
     }
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
@@ -113,6 +118,47 @@ Answer question(QWidget* parent, const QString& text, const QString& caption, Ic
     return ask(parent, text, caption, icon, false);
 }
 
+Answer message(QWidget* parent, MessageType type, const QString& text, MessageButtons buttons) {
+    const bool error = type == MessageType::Error;
+    const QString title = error ? QStringLiteral("Error") : QStringLiteral("Information");
+    const bool yesNo = buttons == MessageButtons::YesNo;
+    if (g_script) {
+        ScriptAccess::record({error ? Script::Shown::ErrorDialog : Script::Shown::InformationDialog,
+                              text, title, Icon::None, buttons});
+        return yesNo ? ScriptAccess::nextAnswer().value_or(Answer::No) : Answer::Yes;
+    }
+    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information, title, text,
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    if (yesNo) {
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    }
+    const int button = execCentred(box);
+    return button == QMessageBox::Yes || button == QMessageBox::Ok ? Answer::Yes : Answer::No;
+}
+
+void waitForDownload(QWidget* parent, UrlDownload& download) {
+    bool cancel = false;
+    if (g_script) {
+        ScriptAccess::record(
+            {Script::Shown::Download, download.url(), AppInfo::applicationTitle()});
+        cancel = ScriptAccess::nextDownloadCancel();
+    }
+    if (download.isFinished())
+        return;
+    DownloadDialog dialog(parent, download);
+    QObject::connect(&download, &UrlDownload::progress, &dialog,
+                     [&](qint64 received, qint64 total) {
+                         dialog.showProgress(received, total);
+                         if (cancel && received > 0)
+                             dialog.reject();
+                     });
+    QObject::connect(&download, &UrlDownload::finished, &dialog, &QDialog::accept);
+    dialog.exec();
+    // Cancel, Escape or closing the dialog: the download stops here.
+    download.cancel();
+}
+
 std::optional<QColor> pickColor(QWidget* parent) {
     if (g_script) {
         ScriptAccess::record({Script::Shown::ColorPicker, QString()});
@@ -127,7 +173,8 @@ std::optional<QColor> pickColor(QWidget* parent) {
 std::optional<SaveFileChoice> saveFile(QWidget* parent, const QString& title,
                                        const QStringList& fileTypes) {
     if (g_script) {
-        ScriptAccess::record({Script::Shown::SaveFile, title, {}, Icon::None, fileTypes});
+        ScriptAccess::record(
+            {Script::Shown::SaveFile, title, title, Icon::None, MessageButtons::Ok, fileTypes});
         return ScriptAccess::nextSaveFile();
     }
     QFileDialog dialog(parent, title);

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QWidget;
+class UrlDownload;
 
 // Every message box and dialog of the program goes through here, so that
 // tests can answer them without a person.
@@ -15,6 +16,12 @@ namespace Dialogs {
 
 enum class Answer { Yes, No, Cancel };
 enum class Icon { None, Question };
+
+// The typed message dialogs: titled "Information" or "Error", with the
+// matching icon.
+enum class MessageType { Information, Error };
+// OK alone, or Yes and No with Yes the default and Escape answering No.
+enum class MessageButtons { Ok, YesNo };
 
 // What the user chose in a save-file dialog.
 struct SaveFileChoice {
@@ -31,6 +38,10 @@ void error(QWidget* parent, const QString& message);
 Answer question(QWidget* parent, const QString& text, bool withCancel = false);
 // A question with Yes and No under its own caption, with or without an icon.
 Answer question(QWidget* parent, const QString& text, const QString& caption, Icon icon);
+// A typed message dialog; returns the button that ended it (Yes, or No for
+// anything else; OK counts as Yes).
+Answer message(QWidget* parent, MessageType type, const QString& text,
+               MessageButtons buttons = MessageButtons::Ok);
 // The colour picker, starting at black; nullopt when cancelled.
 std::optional<QColor> pickColor(QWidget* parent);
 // The save-file dialog (Qt's own, the same on every desktop), opening with
@@ -40,22 +51,42 @@ std::optional<QColor> pickColor(QWidget* parent);
 std::optional<SaveFileChoice> saveFile(QWidget* parent, const QString& title,
                                        const QStringList& fileTypes);
 
+// Waits for a started download behind a modal dialog that shows the bytes
+// received (and the total when known) and has Cancel; the rest of the
+// program repaints but takes no input meanwhile. The dialog closes when the
+// download ends; Cancel or Escape cancels it.
+void waitForDownload(QWidget* parent, UrlDownload& download);
+
 // Runs `handler`, showing any error it raises in the error box. Returns
 // false when it ended by an error.
 bool guard(QWidget* parent, const std::function<void()>& handler);
 
-// While a Script exists, nothing is shown: every box is recorded, and
-// questions, colour pickers and file dialogs take the answers queued in it
-// (questions without one get Cancel, or No when there is no Cancel; pickers
-// and file dialogs cancel).
+// While a Script exists, no box is shown: every box is recorded, and
+// questions, Yes/No dialogs, colour pickers and file dialogs take the
+// answers queued in it (without one a question gets Cancel, or No when there
+// is no Cancel; pickers and file dialogs cancel). The download dialog needs
+// no person, so it still runs, and is recorded; a queued download cancel
+// presses its Cancel once the first data has arrived.
 class Script {
 public:
     struct Shown {
-        enum Kind { Information, Error, Question, ColorPicker, SaveFile } kind;
+        // The boxes, the typed message dialogs, the pickers, then the
+        // download dialog (whose text is the URL).
+        enum Kind {
+            Information,
+            Error,
+            Question,
+            ColorPicker,
+            SaveFile,
+            InformationDialog,
+            ErrorDialog,
+            Download
+        } kind;
         QString text; // the box's text; a file dialog's title
-        // Question boxes: the caption and the icon.
-        QString caption = {};
+        // The caption or title the box or dialog carries.
+        QString title = {};
         Icon icon = Icon::None;
+        MessageButtons buttons = MessageButtons::Ok;
         // File dialogs: the file types offered.
         QStringList fileTypes = {};
     };
@@ -68,6 +99,8 @@ public:
     void answer(Answer answer) { m_answers.append(answer); }
     void chooseColor(std::optional<QColor> color) { m_colors.append(color); }
     void chooseSaveFile(std::optional<SaveFileChoice> choice) { m_saveFiles.append(choice); }
+    // For the next download dialog: true presses Cancel, false lets it run.
+    void cancelDownload(bool cancel = true) { m_downloadCancels.append(cancel); }
 
     const QList<Shown>& shown() const { return m_shown; }
     QStringList texts(Shown::Kind kind) const;
@@ -79,6 +112,7 @@ private:
     QList<Answer> m_answers;
     QList<std::optional<QColor>> m_colors;
     QList<std::optional<SaveFileChoice>> m_saveFiles;
+    QList<bool> m_downloadCancels;
 };
 
 } // namespace Dialogs
