@@ -227,6 +227,36 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value) 
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+void IniFile::keepKeys(const QString& section, const QStringList& keep) {
+    const int header = findSection(section);
+    if (header < 0)
+        return;
+    std::vector<std::string> wanted;
+    for (const QString& key : keep)
+        wanted.push_back(encode(key));
+    std::vector<bool> seen(wanted.size(), false);
+    const auto isSurplus = [&](const std::string& line) {
+        const auto name = keyName(line);
+        if (!name)
+            return false;
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            if (sameName(*name, wanted[i])) {
+                const bool repeat = seen[i];
+                seen[i] = true;
+                return repeat;
+            }
+        }
+        return true;
+    };
+    const int end = sectionEnd(header);
+    int to = header + 1;
+    for (int from = header + 1; from < end; ++from) {
+        if (!isSurplus(m_lines[std::size_t(from)]))
+            std::swap(m_lines[std::size_t(to++)], m_lines[std::size_t(from)]);
+    }
+    m_lines.erase(m_lines.begin() + to, m_lines.begin() + end);
+}
+
 std::string IniFile::bytes() const {
     std::string out(m_utf8 ? kUtf8Bom : std::string_view());
     for (const std::string& line : m_lines) {

@@ -37,6 +37,10 @@ public:
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
+    // Removes from `section` every key that is not among `keep` and every
+    // repeat of one that is (names match regardless of ASCII letter case);
+    // its other lines stay.
+    void keepKeys(const QString& section, const QStringList& keep);
 
     // Writes the file atomically. Throws AppError "Unable to write to <path>"
     // when that fails or when the file could not be read.
