@@ -96,10 +96,12 @@ void TForm2::Button3Click() {
 
 void TForm2::ShowModal(const QWidget& owner) {
     if (!m_placed) {
+        // Outer sizes: the window's own frame is not known before it is
+        // first shown, so it is taken as thick as the owner's.
         const QRect main = owner.frameGeometry();
-        const QRect own = frameGeometry();
-        move(std::max(main.left() + (main.width() - own.width()) / 2, 0),
-             std::max(main.top() + (main.height() - own.height()) / 2, 0));
+        const QSize outer = size() + (main.size() - owner.size());
+        move(std::max(main.left() + (main.width() - outer.width()) / 2, 0),
+             std::max(main.top() + (main.height() - outer.height()) / 2, 0));
         m_placed = true;
     }
     exec();

@@ -3,6 +3,7 @@
 #include "platform/widgets/Dialogs.h"
 #include "search/SiteListModel.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -61,17 +62,44 @@ public:
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut) {
+            // Another window (a message box) taking the focus leaves the
+            // cell open, cursor and all, for when the window comes back.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+                return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return QStyledItemDelegate::eventFilter(object, event);
         auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
-        case Qt::Key_Insert:
-            // The grid and the window see every Insert first; a modified one
-            // then goes on to the editor's own paste or copy.
-            return m_grid->keyDown(key);
+        case Qt::Key_Insert: {
+            // The grid and the window see every Insert first; then the
+            // editor does its own paste or copy.
+            if (m_grid->keyDown(key))
+                return true;
+            auto* editor = static_cast<QLineEdit*>(object);
+            if (heldModifiers(key) == Qt::ShiftModifier)
+                editor->paste();
+            else if (heldModifiers(key) == Qt::ControlModifier)
+                editor->copy();
+            return true;
+        }
         case Qt::Key_Escape:
             m_grid->keyDown(key);
             return true;
+        case Qt::Key_Left:
+        case Qt::Key_Right: {
+            // At the edge of the text (or with all of it selected) the
+            // arrow moves to the next cell instead.
+            const auto* editor = static_cast<QLineEdit*>(object);
+            const int edge = key->key() == Qt::Key_Left ? 0 : int(editor->text().size());
+            const bool allSelected = editor->selectedText().size() == editor->text().size();
+            if (!allSelected && (editor->hasSelectedText() || editor->cursorPosition() != edge))
+                return false;
+            QCoreApplication::sendEvent(m_grid, key);
+            return true;
+        }
         case Qt::Key_Return:
         case Qt::Key_Enter:
             // The text is stored already; Enter neither leaves the cell nor
@@ -166,14 +194,8 @@ void TValueListEditor::focusInEvent(QFocusEvent* event) {
         edit(currentIndex());
 }
 
+// Keys the cell editor leaves (Insert and Escape never among them) come here.
 void TValueListEditor::keyPressEvent(QKeyEvent* event) {
-    // Insert and Escape typed into the cell editor had their turn there;
-    // any other key the editor leaves comes here.
-    const bool fromEditor = m_editor && m_editor->hasFocus();
-    if (fromEditor && (event->key() == Qt::Key_Insert || event->key() == Qt::Key_Escape)) {
-        event->ignore();
-        return;
-    }
     if (!keyDown(event))
         QTableView::keyPressEvent(event);
 }
@@ -229,7 +251,12 @@ void TValueListEditor::storeEditorText(QLineEdit* editor, const QPersistentModel
         const int cursor = editor->cursorPosition() - int(text.size() - stored.size());
         editor->setText(stored);
         editor->setCursorPosition(std::max(cursor, 0));
-        Dialogs::error(window(), *refusal);
+        // The box waits until the editor is done with the key: shown now, it
+        // would take the focus, which closes and deletes the editor under
+        // its own key handling.
+        QMetaObject::invokeMethod(
+            this, [this, message = *refusal] { Dialogs::error(window(), message); },
+            Qt::QueuedConnection);
         return;
     }
     const QScopedValueRollback storing(m_storing, true);
