@@ -845,8 +845,8 @@ void TestSeries::modelSortKeepsPersistentIndexes() {
                             "Bravo",
                             "alpha",
                             "Charlie",
-                            "\xC9"
-                            "clair",
+                            ("\xC9"
+                             "clair"),
                             "bravo"};
     for (const char* title : titles)
         model.appendRecord(record(title, "01", "02", "03/04", "*"));
