@@ -30,8 +30,9 @@ class TForm2;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    // Where the window's files live: the settings in `programDirectory`, the
-    // database at `databasePath` (fixed for the whole run).
+    // Where the window's files live: the settings and the search sites in
+    // `programDirectory`, the database at `databasePath` (fixed for the
+    // whole run).
     struct Paths {
         QString programDirectory;
         QString databasePath;
