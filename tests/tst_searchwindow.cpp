@@ -183,6 +183,7 @@ private slots:
     void editorPlacement();
     void editorRules_data();
     void editorRules();
+    void editorTabLeavesGrid();
     void editorRefusals_data();
     void editorRefusals();
     void editorPainting();
@@ -490,6 +491,20 @@ void TestSearchWindow::editorRules() {
     QCOMPARE(grid->cellEditor()->text(),
              grid->siteModel()->text(grid->currentRow(), grid->currentColumn()));
     QVERIFY(s.script().shown().isEmpty());
+}
+
+void TestSearchWindow::editorTabLeavesGrid() {
+    WindowFixture s;
+    QVERIFY(s.valid());
+    TForm2& editor = *s.create().form2();
+    QVERIFY(showEditor(editor));
+    QTest::keyClick(editor.ValueListEditor1->cellEditor(), Qt::Key_Tab);
+    QTRY_VERIFY(editor.Button1->hasFocus());
+    QTest::keyClick(editor.Button1, Qt::Key_Backtab, Qt::ShiftModifier);
+    // Back in the grid, its current cell opens again.
+    QTRY_VERIFY(editor.ValueListEditor1->cellEditor());
+    QTRY_VERIFY(editor.ValueListEditor1->cellEditor()->hasFocus());
+    QCOMPARE(editor.ValueListEditor1->currentRow(), 0);
 }
 
 void TestSearchWindow::editorRefusals_data() {
