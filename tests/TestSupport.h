@@ -102,6 +102,10 @@ public:
     QString settingsPath() const { return m_programDir.filePath(QStringLiteral("config.ini")); }
     bool writeDatabase(const QByteArray& bytes) const { return writeFile(databasePath(), bytes); }
     bool writeSettings(const QByteArray& bytes) const { return writeFile(settingsPath(), bytes); }
+    QString searchSitesPath() const { return m_programDir.filePath(QStringLiteral("search.ini")); }
+    bool writeSearchSites(const QByteArray& bytes) const {
+        return writeFile(searchSitesPath(), bytes);
+    }
 
     Dialogs::Script& script() { return m_script; }
     TForm1* form() const { return m_form.get(); }

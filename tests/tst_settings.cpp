@@ -128,6 +128,11 @@ private slots:
     void iniReadInteger_data();
     void iniReadInteger();
     void iniReadBool();
+    void iniReadAsPlatform_data();
+    void iniReadAsPlatform();
+    void iniKeysSkipEmptyNames();
+    void iniWriteAsPlatform_data();
+    void iniWriteAsPlatform();
     void iniWriteKeepsOtherLines();
     void iniWriteWithoutFinalLineEnd();
     void iniCreatesFile();
@@ -328,6 +333,104 @@ void TestSettings::iniReadBool() {
     QCOMPARE(ini.readBool(config, QStringLiteral("word"), false), false);
     QCOMPARE(ini.readBool(config, QStringLiteral("missing"), true), true);
     QCOMPARE(ini.readBool(config, QStringLiteral("missing"), false), false);
+}
+
+void TestSettings::iniReadAsPlatform_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("expected"); // what key "k" of section "S" reads, default "-"
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const auto row = [](const char* name, const QByteArray& file, const QString& expected) {
+        QTest::newRow(name) << file << expected;
+    };
+    row("double quotes", "[S]\r\nk=\"yes\"\r\n", "yes");
+    row("single quotes", "[S]\r\nk='yes'\r\n", "yes");
+    row("quotes inside blanks", "[S]\r\nk= \"a b\" \r\n", "a b");
+    row("quoted link", "[S]\r\nk=\"http://host/search?q=\"\r\n", "http://host/search?q=");
+    row("empty quotes", "[S]\r\nk=\"\"\r\n", "");
+    row("one quote kept", "[S]\r\nk=\"abc\r\n", "\"abc");
+    row("lone quote kept", "[S]\r\nk=\"\r\n", "\"");
+    row("unlike quotes kept", "[S]\r\nk=\"abc'\r\n", "\"abc'");
+    row("inner quotes kept", "[S]\r\nk=a \"b\" c\r\n", "a \"b\" c");
+    row("quoted long value", "[S]\r\nk=\"" + QByteArray(3000, 'v') + "\"\r\n", QString(2047, u'v'));
+    row("UTF-8 mark before first section", bom + "[S]\r\nk=yes\r\n", "yes");
+    row("UTF-8 mark, UTF-8 text", bom + "[S]\nk=T\xC3\xB6rrent", QStringLiteral("T\u00F6rrent"));
+    row("8-bit text", "[S]\r\nk=T\xF6rrent\r\n", QStringLiteral("T\u00F6rrent"));
+    row("UTF-16 little-endian", QByteArray("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0x\0", 18), "-");
+    row("UTF-16 big-endian", QByteArray("\xFE\xFF\0[\0S\0]\0\r\0\n\0k\0=\0x", 18), "-");
+    row("empty key name", "[S]\r\n=x\r\n", "-");
+}
+
+void TestSettings::iniReadAsPlatform() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(writeFile(path, file));
+    const IniFile ini(path);
+    QVERIFY(ini.exists());
+    QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("-")),
+             expected);
+}
+
+void TestSettings::iniKeysSkipEmptyNames() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("search.ini"));
+    QVERIFY(writeFile(path, "[torrent_site]\r\n=orphan\r\ntorrent_1=a\r\n  =  b\r\nother=c\r\n"));
+    const IniFile ini(path);
+    QCOMPARE(ini.keys(QStringLiteral("torrent_site")),
+             (QStringList{QStringLiteral("torrent_1"), QStringLiteral("other")}));
+}
+
+void TestSettings::iniWriteAsPlatform_data() {
+    QTest::addColumn<QByteArray>("before"); // null: no file
+    QTest::addColumn<QString>("key");       // written in section "S"
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after"); // null: the save fails, the file stays
+    const QByteArray bom = "\xEF\xBB\xBF";
+    const auto row = [](const char* name, const QByteArray& before, const QString& key,
+                        const QString& value, const QByteArray& after) {
+        QTest::newRow(name) << before << key << value << after;
+    };
+    row("key spelling kept", "[S]\r\nTOP=1\r\n", "top", "2", "[S]\r\nTOP=2\r\n");
+    row("spelling kept, blanks dropped", "[S]\r\n  Top = 1 \r\n", "TOP", "2", "[S]\r\nTop=2\r\n");
+    row("new key as the caller spells it", "[S]\r\nTOP=1\r\n", "Left", "5",
+        "[S]\r\nTOP=1\r\nLeft=5\r\n");
+    row("quoted value replaced", "[S]\r\nk=\"yes\"\r\n", "k", "no", "[S]\r\nk=no\r\n");
+    row("UTF-8 mark kept", bom + "[S]\r\nk=yes\r\n", "k", "no", bom + "[S]\r\nk=no\r\n");
+    row("UTF-8 mark, UTF-8 value", bom + "[S]\r\n", "k", QStringLiteral("\u00E9"),
+        bom + "[S]\r\nk=\xC3\xA9\r\n");
+    row("8-bit value", "[S]\r\n", "k", QStringLiteral("\u00E9"), "[S]\r\nk=\xE9\r\n");
+    row("empty key name is no key", "[S]\r\n=v\r\n", "k", "1", "[S]\r\n=v\r\nk=1\r\n");
+    row("value in quotes of its own", QByteArray(), "k", "\"x\"", "[S]\r\nk=\"\"x\"\"\r\n");
+    row("value with blanks around", QByteArray(), "k", " x ", "[S]\r\nk=\" x \"\r\n");
+    row("lone quote as it is", QByteArray(), "k", "'", "[S]\r\nk='\r\n");
+    row("UTF-16 file", QByteArray("\xFF\xFE[\0S\0]\0", 8), "k", "1", QByteArray());
+}
+
+void TestSettings::iniWriteAsPlatform() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    if (!before.isNull())
+        QVERIFY(writeFile(path, before));
+
+    IniFile ini(path);
+    ini.writeString(QStringLiteral("S"), key, value);
+    if (after.isNull()) {
+        QVERIFY_THROWS_EXCEPTION(AppError, ini.save());
+        QCOMPARE(readFile(path), before);
+        return;
+    }
+    ini.save();
+    QCOMPARE(readFile(path), after);
+    // What was written reads back as written.
+    QCOMPARE(IniFile(path).readString(QStringLiteral("S"), key), value);
 }
 
 void TestSettings::iniWriteKeepsOtherLines() {
@@ -630,6 +733,7 @@ void TestSettings::loadMainListBackground_data() {
     QTest::newRow("0xFF") << QByteArray("yes") << QByteArray("0xFF");
     QTest::newRow("x0FF") << QByteArray("yes") << QByteArray("x0FF");
     QTest::newRow("blanks around yes and value") << QByteArray("  yes\t") << QByteArray(" 255 ");
+    QTest::newRow("quoted yes and value") << QByteArray("\"yes\"") << QByteArray("'clRed'");
 }
 
 void TestSettings::loadMainListBackground() {

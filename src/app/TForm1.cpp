@@ -10,6 +10,9 @@
 #include "platform/FileIO.h"
 #include "platform/UrlDownload.h"
 #include "platform/widgets/Dialogs.h"
+#include "search/SearchSiteFile.h"
+#include "search/WebSearch.h"
+#include "search/widgets/TForm2.h"
 #include "series/Database.h"
 #include "series/Summary.h"
 
@@ -60,10 +63,13 @@ TForm1::TForm1(const Paths& paths, QWidget* parent) : QMainWindow(parent), m_pat
     qApp->installEventFilter(this);
 
     FormCreate();
-    // The search-site editor's grid takes its colours once the main window
-    // exists, as the editor window itself is created after it.
+    if (m_endedAtStartup)
+        return;
+    // Then the search-site editor, hidden, with the grid colours the
+    // settings give it.
     Dialogs::guard(
         this, [this] { m_editorColors = Settings::loadEditor(settingsPath(), m_editorColors); });
+    m_form2 = std::make_unique<TForm2>(searchSitesPath(), m_editorColors);
 }
 
 TForm1::~TForm1() {
@@ -73,6 +79,10 @@ TForm1::~TForm1() {
 
 QString TForm1::settingsPath() const {
     return m_paths.programDirectory + QLatin1String(Settings::kFileName);
+}
+
+QString TForm1::searchSitesPath() const {
+    return m_paths.programDirectory + QLatin1String(SearchSiteFile::kFileName);
 }
 
 TListViewSortOnClick* TForm1::sorter() const {
@@ -90,6 +100,8 @@ void TForm1::FormCreate() {
         loadSettings();
         m_headerImageFlag = false;
         m_objectList.push_back(std::make_unique<TListViewSortOnClick>(ListView1, 0));
+        if (!loadSearchSites())
+            return;
         loadDatabase();
         UpdateSummary();
     });
@@ -131,6 +143,20 @@ void TForm1::keepOnScreen() {
     }
     if (const QScreen* primary = QGuiApplication::primaryScreen())
         move(primary->availableGeometry().topLeft());
+}
+
+// False when the file's two sections disagree, which ends the program.
+bool TForm1::loadSearchSites() {
+    SearchSiteFile::Loaded loaded = SearchSiteFile::loadTable(searchSitesPath());
+    if (loaded.countsDiffer) {
+        Dialogs::information(this, SearchSiteFile::countsDifferMessage());
+        m_endedAtStartup = true;
+        return false;
+    }
+    m_sites = std::move(loaded.table);
+    ComboBox1->addItems(m_sites.names);
+    ComboBox1->setCurrentIndex(0);
+    return true;
 }
 
 void TForm1::loadDatabase() {
@@ -370,6 +396,26 @@ void TForm1::Button6Click() {
                                        : Export::htmlPage(captions, rows));
 }
 
+// ---- Web search -----------------------------------------------------------
+
+void TForm1::ComboBox1Change() {
+    m_siteIndex = ComboBox1->currentIndex();
+}
+
+// Enter, with any modifier keys held.
+void TForm1::Edit1KeyDown() {
+    Button8Click();
+}
+
+void TForm1::Button7Click() {
+    if (m_form2)
+        m_form2->ShowModal(*this);
+}
+
+void TForm1::Button8Click() {
+    WebSearch::search(m_sites, m_siteIndex, Edit1->text());
+}
+
 // ---- Sorting and painting -------------------------------------------------
 
 void TForm1::ListView1ColumnClick(QObject*, int column) {
@@ -430,6 +476,9 @@ void TForm1::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect
 void TForm1::applyColors() {
     // The list repaints itself; the rest of the window follows at once.
     ListView1->setListColors(m_colors.listBackground, m_colors.listFont);
+    if (m_form2)
+        m_form2->ValueListEditor1->setGridColors(m_editorColors.gridBackground,
+                                                 m_editorColors.gridFont);
     update();
     StatusBar1->update();
 }

@@ -2,6 +2,7 @@
 
 #include "app/SpinEdit.h"
 #include "app/TStatusBar.h"
+#include "search/SiteTable.h"
 #include "series/SeriesModel.h"
 #include "settings/Settings.h"
 #include "update/UpdateCheck.h"
@@ -23,13 +24,16 @@
 #include <memory>
 #include <vector>
 
+class TForm2;
+
 // The main window: the entry controls, the series list, the status bar and
 // the menu. Member names are the names of the controls.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    // Where the window's files live: the settings in `programDirectory`, the
-    // database at `databasePath` (fixed for the whole run).
+    // Where the window's files live: the settings and the search sites in
+    // `programDirectory`, the database at `databasePath` (fixed for the
+    // whole run).
     struct Paths {
         QString programDirectory;
         QString databasePath;
@@ -117,6 +121,10 @@ public:
     void ChooseColor(Settings::ColorSlot slot);
     void Default1Click();
     void csaveClick();
+    void ComboBox1Change();
+    void Edit1KeyDown();
+    void Button7Click();
+    void Button8Click();
 
     // State shared between the handlers.
     SeriesModel* series() const { return m_series; }
@@ -130,6 +138,14 @@ public:
     void setUpdateServer(const QString& server) { m_updateServer = server; }
     QString settingsPath() const;
     TListViewSortOnClick* sorter() const;
+    const SiteTable& sites() const { return m_sites; }
+    int siteIndex() const { return m_siteIndex; }
+    QString searchSitesPath() const;
+    // The search-site editor; none when the start-up ended the program.
+    TForm2* form2() const { return m_form2.get(); }
+    // The start-up found the search-site file inconsistent: the program ends
+    // without showing the window.
+    bool endedAtStartup() const { return m_endedAtStartup; }
     // Asks about unsaved changes; true when the program may end.
     bool confirmClose();
 
@@ -146,6 +162,7 @@ private:
     // Runs a handler through the error box; false when it failed.
     bool handle(const std::function<void()>& handler);
     void loadSettings();
+    bool loadSearchSites();
     void loadDatabase();
     void applyColors();
     void resetEntryControls();
@@ -165,4 +182,8 @@ private:
     bool m_databaseUnread = false; // the file exists but could not be read at start
     bool m_removingRows = false;   // selection changes during a Delete are the list's own
     std::vector<std::unique_ptr<TListViewSortOnClick>> m_objectList;
+    SiteTable m_sites;
+    int m_siteIndex = 0; // the site last picked in the chooser
+    bool m_endedAtStartup = false;
+    std::unique_ptr<TForm2> m_form2;
 };

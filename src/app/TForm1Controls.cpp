@@ -164,6 +164,10 @@ void TForm1::connectHandlers() {
     on(CheckforNewVersion1, &QAction::triggered, &TForm1::CheckforNewVersion1Click);
     on(Default1, &QAction::triggered, &TForm1::Default1Click);
     on(csave, &QAction::triggered, &TForm1::csaveClick);
+    on(Button7, &QPushButton::clicked, &TForm1::Button7Click);
+    on(Button8, &QPushButton::clicked, &TForm1::Button8Click);
+    on(ComboBox1, &QComboBox::activated, &TForm1::ComboBox1Change);
+    on(Edit1, &QLineEdit::returnPressed, &TForm1::Edit1KeyDown);
 
     const std::pair<QAction*, Settings::ColorSlot> colorCommands[] = {
         {Background1, Settings::ColorSlot::Background},

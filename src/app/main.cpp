@@ -1,4 +1,4 @@
-#include "app/TForm1.h"
+#include "app/Program.h"
 #include "base/AppInfo.h"
 #include "platform/widgets/Dialogs.h"
 
@@ -70,10 +70,5 @@ int main(int argc, char* argv[]) {
     TApplication::setWindowIcon(programIcon());
     TApplication::setStyle(QStringLiteral("Fusion"));
 
-    {
-        TForm1 form;
-        form.show();
-        TApplication::exec();
-    } // the window's shutdown work runs here
-    return 0;
+    return runProgram(TForm1::Paths::standard());
 }

@@ -44,7 +44,7 @@ std::optional<std::string_view> sectionName(std::string_view line) {
         line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
 }
 
-// The key of a "key=value" line, or nullopt.
+// The key of a "key=value" line, or nullopt (also for an empty key name).
 std::optional<std::string_view> keyName(std::string_view line) {
     const std::string_view t = trimmed(line);
     if (t.empty() || t.front() == ';' || t.front() == '[')
@@ -52,7 +52,34 @@ std::optional<std::string_view> keyName(std::string_view line) {
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos)
         return std::nullopt;
-    return trimmed(line.substr(0, eq));
+    const std::string_view name = trimmed(line.substr(0, eq));
+    if (name.empty())
+        return std::nullopt;
+    return name;
+}
+
+// A value without its surrounding blanks and then without one pair of
+// matching quotes around it, as hand-edited files often hold them.
+std::string_view unquoted(std::string_view value) {
+    value = trimmed(value);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        return value.substr(1, value.size() - 2);
+    return value;
+}
+
+// A value as it is stored: quoted when the reading would otherwise change
+// it (blanks around it, or quotes of its own around it).
+std::string storedValue(std::string value) {
+    if (unquoted(value).size() != value.size())
+        return '"' + value + '"';
+    return value;
+}
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+bool startsWithUtf16Bom(std::string_view bytes) {
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
 }
 
 } // namespace
@@ -60,14 +87,20 @@ std::optional<std::string_view> keyName(std::string_view line) {
 IniFile::IniFile(QString path) : m_path(std::move(path)) {
     if (!FileIO::isFile(m_path))
         return;
+    m_exists = true;
     const FileIO::ReadResult read = FileIO::readWholeFile(m_path);
-    if (!read.bytes) {
+    // UTF-16 text would be rewritten as neither UTF-16 nor 8-bit text, so
+    // such a file reads as empty and is left alone.
+    if (!read.bytes || startsWithUtf16Bom(*read.bytes)) {
         m_unread = true;
         return;
     }
-    m_exists = true;
     const std::string& bytes = *read.bytes;
     std::size_t pos = 0;
+    if (bytes.starts_with(kUtf8Bom)) {
+        m_utf8 = true;
+        pos = kUtf8Bom.size();
+    }
     while (pos < bytes.size()) {
         std::size_t end = bytes.find_first_of("\r\n", pos);
         if (end == std::string::npos)
@@ -79,8 +112,17 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {
     }
 }
 
+QString IniFile::decode(std::string_view bytes) const {
+    return m_utf8 ? QString::fromUtf8(bytes.data(), qsizetype(bytes.size()))
+                  : Codepage::toUnicode(bytes);
+}
+
+std::string IniFile::encode(QStringView text) const {
+    return m_utf8 ? text.toUtf8().toStdString() : Codepage::fromUnicode(text);
+}
+
 int IniFile::findSection(const QString& section) const {
-    const std::string name = Codepage::fromUnicode(section);
+    const std::string name = encode(section);
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const auto found = sectionName(m_lines[i]);
         if (found && sameName(*found, name))
@@ -97,7 +139,7 @@ int IniFile::sectionEnd(int header) const {
 }
 
 int IniFile::findKey(int header, const QString& key) const {
-    const std::string name = Codepage::fromUnicode(key);
+    const std::string name = encode(key);
     const int end = sectionEnd(header);
     for (int i = header + 1; i < end; ++i) {
         const auto found = keyName(m_lines[std::size_t(i)]);
@@ -121,8 +163,7 @@ QString IniFile::readString(const QString& section, const QString& key,
     if (!line)
         return defaultValue.trimmed().left(kMaxValueLength);
     const std::string_view text(*line);
-    const std::string_view value = trimmed(text.substr(text.find('=') + 1));
-    return Codepage::toUnicode(value).left(kMaxValueLength);
+    return decode(unquoted(text.substr(text.find('=') + 1))).left(kMaxValueLength);
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
@@ -144,25 +185,30 @@ QStringList IniFile::keys(const QString& section) const {
     const int end = sectionEnd(header);
     for (int i = header + 1; i < end; ++i) {
         if (const auto found = keyName(m_lines[std::size_t(i)]))
-            result << Codepage::toUnicode(*found);
+            result << decode(*found);
     }
     return result;
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
-    std::string line = Codepage::fromUnicode(key);
-    line += '=';
-    line += Codepage::fromUnicode(value);
+    const std::string encodedValue = storedValue(encode(value));
+    const auto lineOf = [&](std::string_view name) {
+        std::string line(name);
+        line += '=';
+        line += encodedValue;
+        return line;
+    };
 
-    int header = findSection(section);
+    const int header = findSection(section);
     if (header < 0) {
-        m_lines.push_back('[' + Codepage::fromUnicode(section) + ']');
-        m_lines.push_back(std::move(line));
+        m_lines.push_back('[' + encode(section) + ']');
+        m_lines.push_back(lineOf(encode(key)));
         return;
     }
     const int existing = findKey(header, key);
     if (existing >= 0) {
-        m_lines[std::size_t(existing)] = std::move(line);
+        std::string& line = m_lines[std::size_t(existing)];
+        line = lineOf(*keyName(line));
         return;
     }
     // After the section's last non-blank line, so blank lines that separate
@@ -170,7 +216,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     int at = sectionEnd(header);
     while (at > header + 1 && trimmed(m_lines[std::size_t(at - 1)]).empty())
         --at;
-    m_lines.insert(m_lines.begin() + at, std::move(line));
+    m_lines.insert(m_lines.begin() + at, lineOf(encode(key)));
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {
@@ -181,8 +227,38 @@ void IniFile::writeBool(const QString& section, const QString& key, bool value) 
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
+void IniFile::keepKeys(const QString& section, const QStringList& keep) {
+    const int header = findSection(section);
+    if (header < 0)
+        return;
+    std::vector<std::string> wanted;
+    for (const QString& key : keep)
+        wanted.push_back(encode(key));
+    std::vector<bool> seen(wanted.size(), false);
+    const auto isSurplus = [&](const std::string& line) {
+        const auto name = keyName(line);
+        if (!name)
+            return false;
+        for (std::size_t i = 0; i < wanted.size(); ++i) {
+            if (sameName(*name, wanted[i])) {
+                const bool repeat = seen[i];
+                seen[i] = true;
+                return repeat;
+            }
+        }
+        return true;
+    };
+    const int end = sectionEnd(header);
+    int to = header + 1;
+    for (int from = header + 1; from < end; ++from) {
+        if (!isSurplus(m_lines[std::size_t(from)]))
+            std::swap(m_lines[std::size_t(to++)], m_lines[std::size_t(from)]);
+    }
+    m_lines.erase(m_lines.begin() + to, m_lines.begin() + end);
+}
+
 std::string IniFile::bytes() const {
-    std::string out;
+    std::string out(m_utf8 ? kUtf8Bom : std::string_view());
     for (const std::string& line : m_lines) {
         out += line;
         out += "\r\n";

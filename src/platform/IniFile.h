@@ -6,18 +6,24 @@
 #include <vector>
 
 // A profile (INI) file: "[section]" lines followed by "key=value" lines.
-// Section and key names match regardless of ASCII letter case. Values are
-// read without their surrounding blanks and at most 2047 characters long.
-// A write replaces the key's line, or adds the key at the end of its
-// section, or adds the section at the end of the file; every other line
-// keeps its bytes. Lines are written with CR LF, text in the code page.
+// Section and key names match regardless of ASCII letter case; a line whose
+// key name is empty ("=value") is no key. Values are read without their
+// surrounding blanks, then without one pair of matching double or single
+// quotes around the whole value, and at most 2047 characters long.
+// A write replaces the key's line (keeping the key's spelling found in the
+// file), or adds the key at the end of its section, or adds the section at
+// the end of the file; every other line keeps its bytes. Lines are written
+// with CR LF, text in the code page; a file that starts with a UTF-8 byte
+// order mark keeps it and is read and written as UTF-8.
 class IniFile {
 public:
     // Loads `path`; a missing or unreadable file reads as empty. A file that
-    // exists but could not be read is never overwritten by save().
+    // exists but could not be read, or is UTF-16 (which this layer does not
+    // write), is never overwritten by save().
     explicit IniFile(QString path);
 
     const QString& path() const { return m_path; }
+    // A file is at the path, whether or not it could be read.
     bool exists() const { return m_exists; }
 
     QString readString(const QString& section, const QString& key,
@@ -31,6 +37,10 @@ public:
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
+    // Removes from `section` every key that is not among `keep` and every
+    // repeat of one that is (names match regardless of ASCII letter case);
+    // its other lines stay.
+    void keepKeys(const QString& section, const QStringList& keep);
 
     // Writes the file atomically. Throws AppError "Unable to write to <path>"
     // when that fails or when the file could not be read.
@@ -38,6 +48,8 @@ public:
     std::string bytes() const;
 
 private:
+    QString decode(std::string_view bytes) const;
+    std::string encode(QStringView text) const;
     int findSection(const QString& section) const; // index of the "[...]" line or -1
     int sectionEnd(int header) const;              // index past the section's last line
     int findKey(int header, const QString& key) const;
@@ -45,7 +57,8 @@ private:
 
     QString m_path;
     bool m_exists = false;
-    bool m_unread = false; // the file exists but could not be read
+    bool m_unread = false; // the file exists but could not be read, or is UTF-16
+    bool m_utf8 = false;   // the file starts with a UTF-8 byte order mark
     std::vector<std::string> m_lines;
 };
 
