@@ -834,21 +834,23 @@ void TestMainWindow::saveOverDirectoryFails() {
 void TestMainWindow::failedWriteKeepsOldFile() {
     WindowFixture s;
     QVERIFY(s.valid());
+    const SmallTmpfs disk(s.workDirectory());
+    if (!disk.mounted())
+        QSKIP(disk.refusal().constData());
     QVERIFY(s.writeDatabase(kExampleFile));
+    QVERIFY(disk.fill());
     TForm1& form = s.open();
     addRow(form, QStringLiteral("Third"), 1);
-    {
-        const FailingWrites failing;
-        form.Save1->trigger();
-    }
+    form.Save1->trigger();
 
     QCOMPARE(s.script().texts(Kind::Error), QStringList{"Stream write error."});
     QVERIFY(s.script().texts(Kind::Information).isEmpty());
     QCOMPARE(readFile(s.databasePath()), kExampleFile);
-    QCOMPARE(directoryEntries(s.workDirectory()), QStringList{"data.tvb"});
+    QCOMPARE(directoryEntries(s.workDirectory()), QStringList({"data.tvb", "filler"}));
     QVERIFY(form.isModified());
 
-    // With the writer back the same command succeeds.
+    // With room on the disk again the same command succeeds.
+    QVERIFY(QFile::remove(disk.fillerPath()));
     form.Save1->trigger();
     QCOMPARE(s.script().texts(Kind::Information), QStringList{"Database saved."});
     QCOMPARE(readFile(s.databasePath()),
@@ -858,12 +860,8 @@ void TestMainWindow::failedWriteKeepsOldFile() {
 void TestMainWindow::unreadDatabaseAsksBeforeSave() {
     WindowFixture s;
     QVERIFY(s.valid());
-    QVERIFY(s.writeDatabase(kExampleFile));
-    {
-        const FailingReads failing;
-        s.open();
-    }
-    TForm1& form = *s.form();
+    QVERIFY(linkToUnreadableFile(s.databasePath()));
+    TForm1& form = s.open();
     const QString path = QDir::toNativeSeparators(s.databasePath());
     QCOMPARE(
         s.script().texts(Kind::Error),
@@ -872,6 +870,10 @@ void TestMainWindow::unreadDatabaseAsksBeforeSave() {
     // The load stopped start-up: no rows, and the summary never ran.
     QCOMPARE(form.series()->rowCount(), 0);
     QCOMPARE(form.StatusBar1->panelText(0), QString());
+
+    // The file becomes readable again, still holding rows the window never saw.
+    QVERIFY(QFile::remove(s.databasePath()));
+    QVERIFY(s.writeDatabase(kExampleFile));
 
     // Saving would replace the unread rows: the user is asked first.
     form.Save1->trigger();

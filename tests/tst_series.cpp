@@ -14,6 +14,7 @@
 #include "series/Summary.h"
 
 #include <QAbstractItemModelTester>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <random>
-#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -80,19 +80,6 @@ QByteArray exampleBytes() {
         "54 68 65 20 4F 66 66 69 63 65 A4 31 30 A4 31 32 A4 31 32 2F 30 30 "
         "A4 2A 0D 0A");
 }
-
-// A writer that stores a few bytes and then reports a full disk.
-int g_writeCalls = 0;
-ssize_t writeThenDiskFull(int fd, const void* buffer, size_t count) {
-    if (g_writeCalls++ == 0)
-        return ::write(fd, buffer, std::min<size_t>(count, 10));
-    errno = ENOSPC;
-    return -1;
-}
-
-struct RealWriterOnExit {
-    ~RealWriterOnExit() { FileIO::setWriteFunctionForTesting(nullptr); }
-};
 
 // The load's rules written the plain way: cut at NUL, split into lines at
 // CR LF / CR / LF, skip empty lines, split each at 0xA4 dropping an empty
@@ -159,7 +146,7 @@ private slots:
     void incompleteLinesMessageIsBounded();
     void saveIntoMissingFolderFails();
     void saveFailingMidWriteKeepsOldFile();
-    void readWholeFileFailures();
+    void writeStopsAtFailingDevice();
 
     void listEditsKeepFields();
     void listCompactsAfterManyUpdates();
@@ -529,54 +516,46 @@ void TestSeries::saveIntoMissingFolderFails() {
 void TestSeries::saveFailingMidWriteKeepsOldFile() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const SmallTmpfs disk(dir.path());
+    if (!disk.mounted())
+        QSKIP(disk.refusal().constData());
     const QString path = dir.filePath(QString::fromLatin1(Database::kFileName));
     Database::save(path, exampleList());
 
+    // More rows than the one page left free: the first bytes go in, the rest
+    // find the disk full.
     SeriesList longer = exampleList();
-    longer.append(3, record("Another show", "03", "04", "05/06", "* * *"));
-    {
-        RealWriterOnExit restore;
-        g_writeCalls = 0;
-        FileIO::setWriteFunctionForTesting(&writeThenDiskFull);
-        try {
-            Database::save(path, longer);
-            QFAIL("the save did not fail");
-        } catch (const AppError& e) {
-            QCOMPARE(e.message(), QStringLiteral("Stream write error"));
-        }
-        QCOMPARE(g_writeCalls, 2);
+    for (std::uint32_t id = 3; id <= 300; ++id)
+        longer.append(id, record("Another show", "03", "04", "05/06", "* * *"));
+    QVERIFY(Database::serialize(longer).size() > 8192);
+    QVERIFY(disk.fill());
+    QVERIFY(QFile::resize(disk.fillerPath(), QFileInfo(disk.fillerPath()).size() - 4096));
+    try {
+        Database::save(path, longer);
+        QFAIL("the save did not fail");
+    } catch (const AppError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Stream write error"));
     }
     QCOMPARE(readFile(path), exampleBytes());
-    QCOMPARE(directoryEntries(dir.path()), QStringList{QString::fromLatin1(Database::kFileName)});
+    QCOMPARE(directoryEntries(dir.path()),
+             QStringList({QString::fromLatin1(Database::kFileName), QStringLiteral("filler")}));
 
-    // With the real writer back, the same save goes through.
+    // With room again, the same save goes through.
+    QVERIFY(QFile::remove(disk.fillerPath()));
     Database::save(path, longer);
     QCOMPARE(readFile(path), qb(Database::serialize(longer)));
 }
 
-void TestSeries::readWholeFileFailures() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+void TestSeries::writeStopsAtFailingDevice() {
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(Database::write(buffer, exampleList()));
+    QCOMPARE(buffer.data(), exampleBytes());
 
-    const FileIO::ReadResult missing = FileIO::readWholeFile(dir.filePath(QStringLiteral("none")));
-    QVERIFY(!missing.bytes);
-    QCOMPARE(missing.reason, FileIO::systemReason(ENOENT));
-    QVERIFY(!FileIO::isFile(dir.filePath(QStringLiteral("none"))));
-
-    const FileIO::ReadResult folder = FileIO::readWholeFile(dir.path());
-    QVERIFY(!folder.bytes);
-    QCOMPARE(folder.reason, FileIO::systemReason(EISDIR));
-    QVERIFY(!FileIO::isFile(dir.path()));
-
-    // A file larger than the first read buffer arrives whole.
-    QByteArray big(200000, 'x');
-    for (qsizetype i = 0; i < big.size(); i += 997)
-        big[i] = char('a' + i % 26);
-    const QString path = dir.filePath(QStringLiteral("big"));
-    QVERIFY(writeFile(path, big));
-    const FileIO::ReadResult read = FileIO::readWholeFile(path);
-    QVERIFY(read.bytes);
-    QVERIFY(qb(*read.bytes) == big);
+    FailingDevice full(10);
+    QVERIFY(!Database::write(full, exampleList()));
+    QCOMPARE(full.written(), exampleBytes().left(10));
+    QCOMPARE(full.errorString(), FileIO::systemReason(ENOSPC));
 }
 
 void TestSeries::listEditsKeepFields() {

@@ -9,6 +9,7 @@
 #include "settings/ColorText.h"
 #include "settings/Settings.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -364,7 +365,13 @@ void TestSettings::iniWriteKeepsOtherLines() {
                                 "[New]\r\n"
                                 "k=v\r\n";
     QCOMPARE(readFile(path), expected);
-    QCOMPARE(ini.bytes(), expected.toStdString());
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(ini.write(buffer));
+    QCOMPARE(buffer.data(), expected);
+    FailingDevice full(5);
+    QVERIFY(!ini.write(full));
+    QCOMPARE(full.written(), expected.left(5));
 
     // Read back through a fresh load.
     const IniFile again(path);
@@ -425,17 +432,16 @@ void TestSettings::iniUnreadFileIsNotOverwritten() {
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("config.ini"));
     const QByteArray original = "[Config]\r\nsave=yes\r\n[Colors]\r\nhint=clRed\r\n";
-    QVERIFY(writeFile(path, original));
 
-    std::optional<IniFile> ini;
-    {
-        const FailingReads failing;
-        ini.emplace(path);
-    }
-    QCOMPARE(ini->readString(QStringLiteral("Config"), QStringLiteral("save")), QString());
-    ini->writeString(QStringLiteral("Config"), QStringLiteral("save"), QStringLiteral("no"));
+    QVERIFY(linkToUnreadableFile(path));
+    IniFile ini(path);
+    QCOMPARE(ini.readString(QStringLiteral("Config"), QStringLiteral("save")), QString());
+    // The file becomes readable again, holding lines the first read missed.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(writeFile(path, original));
+    ini.writeString(QStringLiteral("Config"), QStringLiteral("save"), QStringLiteral("no"));
     try {
-        ini->save();
+        ini.save();
         QFAIL("the save replaced a file it could not read");
     } catch (const AppError& e) {
         QCOMPARE(e.message(),

@@ -190,9 +190,14 @@ std::string IniFile::bytes() const {
     return out;
 }
 
+bool IniFile::write(QIODevice& device) const {
+    return FileIO::writeAll(device, bytes());
+}
+
 void IniFile::save() const {
     // Writing over a file that could not be read would lose its other lines.
-    if (m_unread || FileIO::replaceFile(m_path, bytes()))
+    if (m_unread ||
+        FileIO::replaceFile(m_path, [this](QIODevice& device) { return write(device); }))
         throw AppError(
             QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(m_path)));
 }

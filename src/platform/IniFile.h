@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class QIODevice;
+
 // A profile (INI) file: "[section]" lines followed by "key=value" lines.
 // Section and key names match regardless of ASCII letter case. Values are
 // read without their surrounding blanks and at most 2047 characters long.
@@ -32,12 +34,15 @@ public:
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
 
-    // Writes the file atomically. Throws AppError "Unable to write to <path>"
-    // when that fails or when the file could not be read.
+    // Writes the lines, each ended by CR LF; false when the device refuses
+    // them.
+    bool write(QIODevice& device) const;
+    // Replaces the file atomically with the lines. Throws AppError "Unable to
+    // write to <path>" when that fails or when the file could not be read.
     void save() const;
-    std::string bytes() const;
 
 private:
+    std::string bytes() const;
     int findSection(const QString& section) const; // index of the "[...]" line or -1
     int sectionEnd(int header) const;              // index past the section's last line
     int findKey(int header, const QString& key) const;
