@@ -184,13 +184,13 @@ void TestListView::titleClicksAlternateThenRankSortsAscending() {
     TForm1& form = *w.form();
     const QList<int> allUp = {0, 0, 0, 0, 0, 0};
     QCOMPARE(headerImages(form), allUp);
-    QCOMPARE(form.StatusBar1->panelText(3), QString());
+    QCOMPARE(form.StatusBar1->panelText(TForm1::ModifiedPanel), QString());
 
     clickHeader(form, SeriesModel::TitleColumn);
     QCOMPARE(columnTexts(form, 1), QStringList({"Lost", "Zorro", "alpha"}));
     QCOMPARE(headerImages(form), allUp);
     // The rows now differ from the file.
-    QCOMPARE(form.StatusBar1->panelText(3), QStringLiteral("Modified"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::ModifiedPanel), QStringLiteral("Modified"));
 
     clickHeader(form, SeriesModel::TitleColumn);
     QCOMPARE(columnTexts(form, 1), QStringList({"alpha", "Zorro", "Lost"}));
@@ -482,10 +482,10 @@ void TestListView::creditPanelFollowsWindowWidth() {
         form.resize(c.windowWidth, form.height());
         QTRY_COMPARE(form.width(), c.windowWidth);
         bar->repaint();
-        QCOMPARE(bar->panelWidth(2), c.panelWidth);
+        QCOMPARE(bar->panelWidth(TForm1::CreditPanel), c.panelWidth);
 
         const QImage image = bar->grab().toImage();
-        const QRect panel = bar->panelRect(2).adjusted(1, 1, -1, -1);
+        const QRect panel = bar->panelRect(TForm1::CreditPanel).adjusted(1, 1, -1, -1);
         const int ink = firstInkColumn(image, panel, fill);
         // The first glyph may reach a pixel to the left of its origin.
         QVERIFY2(ink >= c.textOffset - 1 && ink <= c.textOffset + 3,
@@ -497,7 +497,7 @@ void TestListView::creditPanelFollowsWindowWidth() {
     w.script().chooseColor(QColor(255, 0, 0));
     form.JetoMedia1->trigger();
     const QImage red = bar->grab().toImage();
-    const QRect panel = bar->panelRect(2).adjusted(1, 1, -1, -1);
+    const QRect panel = bar->panelRect(TForm1::CreditPanel).adjusted(1, 1, -1, -1);
     QVERIFY(nearestDistance(red, panel, Qt::red) < 30);
     QVERIFY(nearestDistance(red, panel, QColor(67, 79, 124)) > 60);
 }
@@ -551,7 +551,7 @@ void TestListView::settingsAtStart() {
     QCOMPARE(form.CheckBox1->isChecked(), info);
     QCOMPARE(form.ListView1->backgroundColor(), background);
     QVERIFY(form.sorter());
-    QCOMPARE(form.StatusBar1->panelText(0), QStringLiteral("Records: 0"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 0"));
 }
 
 void TestListView::positionOffEveryScreenIsBroughtBack() {
@@ -617,8 +617,8 @@ void TestListView::unreadableColourKeepsStartupColour() {
     // The rest of the start-up ran.
     QVERIFY(form.sorter());
     QCOMPARE(form.series()->rowCount(), 2);
-    QCOMPARE(form.StatusBar1->panelText(0), QStringLiteral("Records: 2"));
-    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("Seasson all: 7"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 2"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::SeasonsPanel), QStringLiteral("Seasson all: 7"));
 }
 
 void TestListView::markFlippedTwiceStaysClear() {

@@ -165,6 +165,7 @@ private slots:
 
     void modelUnderTester();
     void modelSortKeepsPersistentIndexes();
+    void modelRefusesRecordThatDoesNotFit();
 };
 
 void TestSeries::twoDigitText_data() {
@@ -734,11 +735,15 @@ void TestSeries::parseInt32() {
     QFETCH(bool, hexAllowed);
     QFETCH(bool, valid);
     QFETCH(int, value);
-    const std::optional<std::int32_t> result =
-        ::parseInt32(text, hexAllowed ? IntegerForm::DecimalOrHex : IntegerForm::Decimal);
+    const IntegerForm form = hexAllowed ? IntegerForm::DecimalOrHex : IntegerForm::Decimal;
+    const std::optional<std::int32_t> result = ::parseInt32(text, form);
     QCOMPARE(result.has_value(), valid);
     if (valid)
         QCOMPARE(*result, value);
+    // The code page's bytes read the same.
+    const QByteArray bytes = text.toLatin1();
+    QCOMPARE(::parseInt32(std::string_view(bytes.constData(), std::size_t(bytes.size())), form),
+             result);
 }
 
 void TestSeries::strToIntThrows() {
@@ -864,6 +869,38 @@ void TestSeries::modelSortKeepsPersistentIndexes() {
     QCOMPARE(model.data(charlie).toString(), QStringLiteral("Charlie"));
     model.renumber();
     QCOMPARE(model.text(4, SeriesModel::IdColumn), QStringLiteral("05"));
+}
+
+void TestSeries::modelRefusesRecordThatDoesNotFit() {
+    SeriesModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    SeriesList small(64);
+    small.append(1, record("Lost", "02", "05", "03/02", "*"));
+    model.replaceAll(std::move(small));
+    QSignalSpy inserting(&model, &QAbstractItemModel::rowsAboutToBeInserted);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    const SeriesRecord tooLong = record(std::string(60, 'x'), "01", "01", "01/01", "*");
+    for (const bool append : {true, false}) {
+        try {
+            if (append)
+                model.appendRecord(tooLong);
+            else
+                model.setRecord(0, tooLong);
+            QFAIL("the record was taken");
+        } catch (const AppError& e) {
+            QCOMPARE(e.message(), QStringLiteral("The series list is too large."));
+        }
+    }
+    QCOMPARE(inserting.size(), 0);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(rowFields(model.list(), 0), (QByteArrayList{"Lost", "02", "05", "03/02", "*"}));
+
+    // What fits still goes in.
+    model.appendRecord(record("Up", "01", "01", "01/01", "*"));
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.text(1, SeriesModel::TitleColumn), QStringLiteral("Up"));
 }
 
 QTEST_GUILESS_MAIN(TestSeries)

@@ -177,6 +177,9 @@ void TestSettings::textToColor_data() {
     QTest::newRow("name with blank") << "clRed " << false << 0;
     QTest::newRow("longer name") << "clRedd" << false << 0;
     QTest::newRow("junk") << "junk" << false << 0;
+    // Only ASCII letters change case: no Unicode folding.
+    QTest::newRow("Kelvin sign") << "clBlac\u212A" << false << 0;
+    QTest::newRow("long s") << "cl\u017Filver" << false << 0;
 }
 
 void TestSettings::textToColor() {

@@ -74,7 +74,8 @@ void TForm1::FormCreate() {
     handle([this] {
         loadSettings();
         m_headerImageFlag = false;
-        m_objectList.push_back(std::make_unique<TListViewSortOnClick>(ListView1, 0));
+        m_objectList.push_back(
+            std::make_unique<TListViewSortOnClick>(ListView1, SeriesModel::IdColumn));
         loadDatabase();
         UpdateSummary();
     });
@@ -205,7 +206,7 @@ void TForm1::resetEntryControls() {
 
 void TForm1::setModified(bool modified) {
     m_modified = modified;
-    StatusBar1->setPanelText(3, modified ? QStringLiteral("Modified") : QString());
+    StatusBar1->setPanelText(ModifiedPanel, modified ? QStringLiteral("Modified") : QString());
 }
 
 void TForm1::Button1Click() {
@@ -236,7 +237,7 @@ void TForm1::ListView1SelectItem(int row, bool selected) {
                                          Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (rank >= 0)
         ComboBox2->setCurrentIndex(rank);
-    m_selectedIndex = QPersistentModelIndex(m_series->index(row, 0));
+    m_selectedIndex = QPersistentModelIndex(m_series->index(row, SeriesModel::IdColumn));
     Button3->setEnabled(true);
     Button2->setEnabled(true);
 }
@@ -282,8 +283,8 @@ void TForm1::Button4Click() {
 
 void TForm1::UpdateSummary() {
     const Summary summary = computeSummary(m_series->list());
-    StatusBar1->setPanelText(1, summary.seasonsText());
-    StatusBar1->setPanelText(0, summary.recordsText());
+    StatusBar1->setPanelText(SeasonsPanel, summary.seasonsText());
+    StatusBar1->setPanelText(RecordsPanel, summary.recordsText());
 }
 
 void TForm1::Button5Click() {
@@ -346,10 +347,10 @@ void TForm1::ListView1InfoTip(int row, QString& tip) {
 }
 
 void TForm1::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect) {
-    if (panel != 2)
+    if (panel != CreditPanel)
         return;
     const RowPainting::CreditLayout layout = RowPainting::creditLayout(width());
-    StatusBar1->setPanelWidth(2, layout.panelWidth);
+    StatusBar1->setPanelWidth(CreditPanel, layout.panelWidth);
     painter.fillRect(rect, palette().color(QPalette::Button));
     painter.setPen(toQColor(m_colors.credit, palette()));
     painter.setClipRect(rect);

@@ -38,6 +38,9 @@ public:
     explicit TForm1(const Paths& paths = Paths::standard(), QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // The panels of StatusBar1, left to right.
+    enum StatusPanel { RecordsPanel = 0, SeasonsPanel, CreditPanel, ModifiedPanel };
+
     // Controls, named as in the design.
     QWidget* Client = nullptr;
     QLabel* Label1 = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "base/AppError.h"
+#include "base/AsciiText.h"
 #include "base/Codepage.h"
 #include "base/NumberText.h"
 #include "platform/FileIO.h"
@@ -18,20 +19,6 @@ std::string_view trimmed(std::string_view s) {
     while (!s.empty() && blank(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    }
-    return true;
 }
 
 // The name of a "[name]" line, or nullopt for any other line.
@@ -83,7 +70,7 @@ int IniFile::findSection(const QString& section) const {
     const std::string name = Codepage::fromUnicode(section);
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const auto found = sectionName(m_lines[i]);
-        if (found && sameName(*found, name))
+        if (found && AsciiText::equalIgnoringCase(*found, std::string_view(name)))
             return int(i);
     }
     return -1;
@@ -101,7 +88,7 @@ int IniFile::findKey(int header, const QString& key) const {
     const int end = sectionEnd(header);
     for (int i = header + 1; i < end; ++i) {
         const auto found = keyName(m_lines[std::size_t(i)]);
-        if (found && sameName(*found, name))
+        if (found && AsciiText::equalIgnoringCase(*found, std::string_view(name)))
             return i;
     }
     return -1;
