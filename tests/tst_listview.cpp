@@ -481,7 +481,7 @@ void TestListView::creditPanelFollowsWindowWidth() {
     for (const Case& c : {Case{850, 610, 203}, Case{1000, 760, 253}}) {
         form.resize(c.windowWidth, form.height());
         QTRY_COMPARE(form.width(), c.windowWidth);
-        bar->repaint();
+        // Set by the resize itself, before any paint.
         QCOMPARE(bar->panelWidth(TForm1::CreditPanel), c.panelWidth);
 
         const QImage image = bar->grab().toImage();

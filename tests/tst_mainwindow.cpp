@@ -106,6 +106,8 @@ private slots:
     void idFixOnEmptyListChangesNothing();
 
     void shortcutsWinOverEditBox();
+    void shortcutWinsInEveryControl_data();
+    void shortcutWinsInEveryControl();
     void exampleFileLoadsAndSavesUnchanged();
     void titleSurvivesSaveAndLoad_data();
     void titleSurvivesSaveAndLoad();
@@ -730,7 +732,6 @@ void TestMainWindow::shortcutsWinOverEditBox() {
     TForm1& form = s.open();
     addRow(form, QStringLiteral("Lost"), 2);
 
-    QApplication::setActiveWindow(&form);
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.Edit2->setText(QStringLiteral("typed title"));
@@ -753,6 +754,35 @@ void TestMainWindow::shortcutsWinOverEditBox() {
     QTRY_VERIFY(!form.isVisible());
     QVERIFY(s.script().texts(Kind::Question).isEmpty());
     QVERIFY(s.script().texts(Kind::Error).isEmpty());
+}
+
+void TestMainWindow::shortcutWinsInEveryControl_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* name :
+         {"Edit1", "Edit2", "SpinEdit1", "SpinEdit4", "ComboBox2", "ListView1", "Button1"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestMainWindow::shortcutWinsInEveryControl() {
+    QFETCH(QString, control);
+    WindowFixture s;
+    QVERIFY(s.valid());
+    TForm1& form = s.open();
+    addRow(form, QStringLiteral("Lost"), 2);
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QHash<QString, QWidget*> controls = {
+        {"Edit1", form.Edit1},         {"Edit2", form.Edit2},         {"SpinEdit1", form.SpinEdit1},
+        {"SpinEdit4", form.SpinEdit4}, {"ComboBox2", form.ComboBox2}, {"ListView1", form.ListView1},
+        {"Button1", form.Button1}};
+    QWidget* widget = controls.value(control);
+    QVERIFY(widget);
+    widget->setFocus();
+    QTRY_VERIFY(widget->hasFocus());
+
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(s.script().texts(Kind::Information).size(), 1);
+    QVERIFY(s.script().texts(Kind::Information)[0].contains(QStringLiteral("Tellavo v0.8 Beta")));
 }
 
 void TestMainWindow::exampleFileLoadsAndSavesUnchanged() {

@@ -42,7 +42,6 @@ TForm1::TForm1(const Paths& paths, QWidget* parent) : QMainWindow(parent), m_pat
     createControls();
     createMenu();
     connectHandlers();
-    qApp->installEventFilter(this);
 
     FormCreate();
     // The search-site editor's grid takes its colours once the main window
@@ -52,7 +51,6 @@ TForm1::TForm1(const Paths& paths, QWidget* parent) : QMainWindow(parent), m_pat
 }
 
 TForm1::~TForm1() {
-    qApp->removeEventFilter(this);
     FormDestroy();
 }
 
@@ -165,29 +163,23 @@ void TForm1::About1Click() {
                                                   "       tellavo@example.org"));
 }
 
+// The filter watches the client area, to lay it out, and the edit boxes.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Client && event->type() == QEvent::Resize) {
-        layoutClient();
+    if (watched == Client) {
+        if (event->type() == QEvent::Resize)
+            layoutClient();
     } else if (event->type() == QEvent::ShortcutOverride) {
         // The menu's shortcuts win over the same keys in an edit box, e.g.
         // Ctrl+A opens the About box instead of selecting the text.
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && isAncestorOf(widget)) {
-            const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-            for (const QAction* action : {Save1, Export1, Exit1, About1}) {
-                if (action->shortcut() == pressed) {
-                    event->ignore();
-                    return true;
-                }
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const QAction* action : {Save1, Export1, Exit1, About1}) {
+            if (action->shortcut() == pressed) {
+                event->ignore();
+                return true;
             }
         }
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void TForm1::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    StatusBar1->update();
 }
 
 // ---- Editing the list -----------------------------------------------------
@@ -350,7 +342,6 @@ void TForm1::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect
     if (panel != CreditPanel)
         return;
     const RowPainting::CreditLayout layout = RowPainting::creditLayout(width());
-    StatusBar1->setPanelWidth(CreditPanel, layout.panelWidth);
     painter.fillRect(rect, palette().color(QPalette::Button));
     painter.setPen(toQColor(m_colors.credit, palette()));
     painter.setClipRect(rect);

@@ -134,11 +134,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createControls();
     void createMenu();
+    // Fits the list, the status bar and its credit panel to the window.
     void layoutClient();
     void connectHandlers();
     // Runs a handler through the error box; false when it failed.

@@ -155,6 +155,10 @@ void TForm1::connectHandlers() {
         connect(sender, signal, this,
                 [this, handler] { handle([this, handler] { (this->*handler)(); }); });
     };
+    for (QWidget* edit :
+         std::initializer_list<QWidget*>{Edit1, Edit2, SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4})
+        edit->installEventFilter(this);
+
     on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     on(Button2, &QPushButton::clicked, &TForm1::Button2Click);
     on(Button3, &QPushButton::clicked, &TForm1::Button3Click);
@@ -226,4 +230,5 @@ void TForm1::layoutClient() {
     const int height = Client->height();
     ListView1->setGeometry(0, 48, width - kListRightMargin, height - 48 - kListBottomMargin);
     StatusBar1->setGeometry(0, height - kStatusHeight, width, kStatusHeight);
+    StatusBar1->setPanelWidth(CreditPanel, RowPainting::creditLayout(this->width()).panelWidth);
 }
