@@ -67,6 +67,14 @@ void fillEntry(TForm1& form, const QString& title, int season = 0, int episode =
     form.ComboBox2->setCurrentIndex(rank);
 }
 
+// Makes the window active and gives `widget` the keyboard focus.
+void focusControl(TForm1& form, QWidget* widget) {
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    widget->setFocus();
+    QTRY_VERIFY(widget->hasFocus());
+}
+
 void addRow(TForm1& form, const QString& title, int season = 0) {
     fillEntry(form, title, season);
     click(form.Button1);
@@ -732,11 +740,10 @@ void TestMainWindow::shortcutsWinOverEditBox() {
     TForm1& form = s.open();
     addRow(form, QStringLiteral("Lost"), 2);
 
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
     form.Edit2->setText(QStringLiteral("typed title"));
-    form.Edit2->setFocus();
-    QTRY_VERIFY(form.Edit2->hasFocus());
+    focusControl(form, form.Edit2);
+    if (QTest::currentTestFailed())
+        return;
 
     QTest::keyClick(form.Edit2, Qt::Key_A, Qt::ControlModifier);
     const QStringList about = s.script().texts(Kind::Information);
@@ -768,17 +775,15 @@ void TestMainWindow::shortcutWinsInEveryControl() {
     WindowFixture s;
     QVERIFY(s.valid());
     TForm1& form = s.open();
-    addRow(form, QStringLiteral("Lost"), 2);
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
     const QHash<QString, QWidget*> controls = {
         {"Edit1", form.Edit1},         {"Edit2", form.Edit2},         {"SpinEdit1", form.SpinEdit1},
         {"SpinEdit4", form.SpinEdit4}, {"ComboBox2", form.ComboBox2}, {"ListView1", form.ListView1},
         {"Button1", form.Button1}};
     QWidget* widget = controls.value(control);
     QVERIFY(widget);
-    widget->setFocus();
-    QTRY_VERIFY(widget->hasFocus());
+    focusControl(form, widget);
+    if (QTest::currentTestFailed())
+        return;
 
     QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(s.script().texts(Kind::Information).size(), 1);
