@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build needs, only when one is missing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build ccache qt6-base-dev)
+packages=(g++ clang-14 cmake ninja-build ccache qt6-base-dev)
 if [ "${1:-}" = "--with-tools" ]; then
     # Extra tools some checks use: a virtual display for screenshots.
     packages+=(xvfb xdotool imagemagick x11-apps)

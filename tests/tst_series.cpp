@@ -825,13 +825,8 @@ void TestSeries::modelUnderTester() {
 void TestSeries::modelSortKeepsPersistentIndexes() {
     SeriesModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    const char* titles[] = {"delta",
-                            "Bravo",
-                            "alpha",
-                            "Charlie",
-                            "\xC9"
-                            "clair",
-                            "bravo"};
+    // "\311" is the code page's capital E acute (0xC9).
+    const char* titles[] = {"delta", "Bravo", "alpha", "Charlie", "\311clair", "bravo"};
     for (const char* title : titles)
         model.appendRecord(record(title, "01", "02", "03/04", "*"));
 
