@@ -689,33 +689,36 @@ void TestListView::writeFailureAtExit() {
 }
 
 void TestListView::programDirectoryDecidesNotWorkingDirectory() {
-    const QString config = QCoreApplication::applicationDirPath() + QStringLiteral("/config.ini");
-    QVERIFY2(!QFileInfo::exists(config), "a config.ini is already beside the test");
-    QTemporaryDir work;
-    QVERIFY(work.isValid());
+    WindowFixture w;
+    QVERIFY(w.valid());
     const QString previous = QDir::currentPath();
-    const auto restore = qScopeGuard([&] {
-        QFile::remove(config);
-        QDir::setCurrent(previous);
-    });
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+    QVERIFY(QDir::setCurrent(w.workDirectory()));
 
-    QVERIFY(writeFile(config, kSwitchedOn +
-                                  "[Window]\r\ntop=40\r\nleft=30\r\nwidth=910\r\nheight=520\r\n"));
+    // By default the settings live beside the executable and the database in
+    // the working directory of the start, whatever it is later.
+    const TForm1::Paths standard = TForm1::Paths::standard();
+    QCOMPARE(standard.programDirectory, QCoreApplication::applicationDirPath() + u'/');
+    QCOMPARE(QFileInfo(standard.databasePath).fileName(), QStringLiteral("data.tvb"));
+    QCOMPARE(QFileInfo(QFileInfo(standard.databasePath).absolutePath()).canonicalFilePath(),
+             QFileInfo(w.workDirectory()).canonicalFilePath());
+
+    QVERIFY(w.writeSettings(kSwitchedOn +
+                            "[Window]\r\ntop=40\r\nleft=30\r\nwidth=910\r\nheight=520\r\n"));
     // A settings file in the working directory is not the program's.
-    QVERIFY(writeFile(work.filePath(QStringLiteral("config.ini")),
-                      kSwitchedOn + "[Window]\r\ntop=300\r\nleft=300\r\nwidth=1000\r\n"));
-    QVERIFY(QDir::setCurrent(work.path()));
+    const QString decoy = QDir(w.workDirectory()).filePath(QStringLiteral("config.ini"));
+    const QByteArray decoyBytes = kSwitchedOn + "[Window]\r\ntop=300\r\nleft=300\r\nwidth=1000\r\n";
+    QVERIFY(writeFile(decoy, decoyBytes));
 
-    Dialogs::Script script;
-    {
-        TForm1 form(TForm1::Paths::standard());
-        QCOMPARE(QRect(form.x(), form.y(), form.width(), form.height()), QRect(30, 40, 910, 520));
-        QVERIFY(form.csave->isChecked());
-        // The database, unlike the settings, lives in the working directory.
-        QVERIFY(QFileInfo(work.filePath(QStringLiteral("data.tvb"))).isFile());
-    }
-    QVERIFY(script.shown().isEmpty());
-    QVERIFY(readFile(config).contains("\r\nwidth=910\r\n"));
+    TForm1& form = w.create();
+    QCOMPARE(QRect(form.x(), form.y(), form.width(), form.height()), QRect(30, 40, 910, 520));
+    QVERIFY(form.csave->isChecked());
+    // The database, unlike the settings, lives in the working directory.
+    QVERIFY(QFileInfo(QDir(w.workDirectory()).filePath(QStringLiteral("data.tvb"))).isFile());
+    w.destroy();
+    QVERIFY(w.script().shown().isEmpty());
+    QVERIFY(readFile(w.settingsPath()).contains("\r\nwidth=910\r\n"));
+    QCOMPARE(readFile(decoy), decoyBytes);
 }
 
 // ---- Colour commands --------------------------------------------------------

@@ -161,6 +161,7 @@ private slots:
     void strToIntThrows();
 
     void codepageRoundTripsEveryByte();
+    void codepageMatchesReferenceTable();
     void codepageUnmappable();
 
     void modelUnderTester();
@@ -770,6 +771,26 @@ void TestSeries::codepageRoundTripsEveryByte() {
     QCOMPARE(Codepage::toUnicode("\x9F"), QStringLiteral("\u0178"));
     QCOMPARE(Codepage::toUnicode("\x81"), QString(QChar(0x81)));
     QCOMPARE(Codepage::toUnicode("\xE9\xA4"), QStringLiteral("\u00E9\u00A4"));
+}
+
+void TestSeries::codepageMatchesReferenceTable() {
+    // Windows-1252 at 0x80..0x9F, from the reference table; the five bytes it
+    // leaves undefined map to the C1 control of the same number.
+    const char16_t reference[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 0x88
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 0x98
+    };
+    for (int i = 0; i < 32; ++i) {
+        const char byte = char(0x80 + i);
+        const QString expected(QChar(reference[i]));
+        const QString message = QStringLiteral("byte 0x%1").arg(0x80 + i, 0, 16);
+        QVERIFY2(Codepage::toUnicode(std::string_view(&byte, 1)) == expected, qPrintable(message));
+        QVERIFY2(Codepage::fromUnicode(expected) == std::string(1, byte), qPrintable(message));
+    }
+    // Latin-1 above: 0xA0..0xFF are U+00A0..U+00FF.
+    QCOMPARE(Codepage::toUnicode("\xA0\xA4\xC9\xFF"), QStringLiteral("\u00A0\u00A4\u00C9\u00FF"));
 }
 
 void TestSeries::codepageUnmappable() {
