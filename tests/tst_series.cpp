@@ -784,7 +784,7 @@ void TestSeries::codepageMatchesReferenceTable() {
     };
     for (int i = 0; i < 32; ++i) {
         const char byte = char(0x80 + i);
-        const QString expected(QChar(reference[i]));
+        const QString expected(1, QChar(reference[i]));
         const QString message = QStringLiteral("byte 0x%1").arg(0x80 + i, 0, 16);
         QVERIFY2(Codepage::toUnicode(std::string_view(&byte, 1)) == expected, qPrintable(message));
         QVERIFY2(Codepage::fromUnicode(expected) == std::string(1, byte), qPrintable(message));
