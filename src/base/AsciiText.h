@@ -11,6 +11,7 @@ constexpr char16_t lower(char16_t c) {
     return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
 }
 
+// A text's unit as a number: a QChar's code, or a byte's value 0..255.
 inline char16_t unit(char c) {
     return static_cast<unsigned char>(c);
 }

@@ -1,20 +1,12 @@
 #include "base/NumberText.h"
 
 #include "base/AppError.h"
+#include "base/AsciiText.h"
 #include "base/Codepage.h"
 
 #include <charconv>
 
 namespace {
-
-char16_t unit(QChar c) {
-    return c.unicode();
-}
-
-// A byte of the code page; digits, signs and letters are ASCII there.
-char16_t unit(char c) {
-    return static_cast<unsigned char>(c);
-}
 
 int hexDigit(char16_t u) {
     if (u >= u'0' && u <= u'9')
@@ -30,7 +22,8 @@ template <class Text> std::optional<std::int32_t> parse(Text text, IntegerForm f
     using Size = decltype(text.size());
     Size i = 0;
     const Size n = text.size();
-    const auto at = [&text](Size k) { return unit(text[k]); };
+    // Digits, signs and prefixes are ASCII, in the code page's bytes too.
+    const auto at = [&text](Size k) { return AsciiText::unit(text[k]); };
     while (i < n && (at(i) == u' ' || at(i) == u'\t'))
         ++i;
     bool negative = false;
