@@ -31,7 +31,6 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <malloc.h>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -39,6 +38,10 @@
 #include <string_view>
 #include <unistd.h>
 #include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h> // malloc_trim, mallinfo2: glibc's own
+#endif
 
 namespace {
 
@@ -182,10 +185,23 @@ std::size_t procStatus(const char* key) {
     return kb * 1024;
 }
 
-// Bytes the allocator has handed out and not yet got back.
+// Bytes the allocator has handed out and not yet got back; 0 where the C
+// library does not tell.
 std::size_t heapInUse() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+#else
+    return 0;
+#endif
+}
+
+// Hands freed memory back to the system where the C library can, so that
+// the resident size before a load is not inflated by earlier work.
+void releaseFreeMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 // How much `after` exceeds `before`; 0 when it does not.
@@ -323,7 +339,7 @@ int main(int argc, char* argv[]) {
 
     // What the rows cost: the process before and after one window loads them
     // (the empty window has been built and destroyed already).
-    malloc_trim(0);
+    releaseFreeMemory();
     const std::size_t rssBefore = procStatus("VmRSS");
     const std::size_t heapBefore = heapInUse();
     std::size_t rssGrowth = 0;
@@ -488,7 +504,7 @@ int main(int argc, char* argv[]) {
     printLine("    status summary", summaryMs, "ms");
     printGoal("save: Button5Click", saveMs, saveFloorMs, "one fwrite", 3, "ms");
     printLine("    serialize", serializeMs, "ms");
-    printLine("    replace the file", replaceMs, "ms", "(temporary file, write, fsync, rename)");
+    printLine("    replace the file", replaceMs, "ms", "(temporary file, write, sync, rename)");
     printLine("  fwrite + fsync, for comparison", syncFloorMs, "ms",
               format("(the save takes %.2fx this)", saveMs / syncFloorMs));
     for (const auto& [name, figures] : {std::pair{"export page: Button6Click", &htmlFigures},

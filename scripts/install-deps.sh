@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build needs, only when one is missing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build ccache qt6-base-dev qt6-svg-dev
+packages=(g++ clang-14 cmake ninja-build ccache qt6-base-dev qt6-svg-dev
     # The checks of the installed files and of the Debian package.
     desktop-file-utils appstream dpkg-dev file
     # The validation of exported pages.

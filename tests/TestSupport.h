@@ -1,8 +1,9 @@
 #pragma once
 
 // Helpers shared by the test programs: file bytes in and out, database
-// lines, guards that make the low-level reads or writes fail, and (in the
-// window tests, which link the widgets) the main-window fixture.
+// lines, ways to make reads and writes fail (a failing device, a full small
+// disk, an unreadable file), and (in the window tests, which link the
+// widgets) the main-window fixture.
 
 #include "platform/FileIO.h"
 
@@ -10,6 +11,7 @@
 #include <QByteArrayList>
 #include <QDir>
 #include <QFile>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -23,7 +25,9 @@
 #include <memory>
 #endif
 
+#include <algorithm>
 #include <cerrno>
+#include <sys/mount.h>
 
 namespace TestSupport {
 
@@ -52,35 +56,83 @@ inline QByteArray dbLine(const QByteArrayList& fields) {
     return fields.join('\xA4') + "\r\n";
 }
 
-// While one lives, every low-level write fails as on a full disk.
-class FailingWrites {
+// A write-only device that takes `room` bytes and then refuses every write,
+// as a full disk does.
+class FailingDevice : public QIODevice {
 public:
-    FailingWrites() { FileIO::setWriteFunctionForTesting(&fail); }
-    ~FailingWrites() { FileIO::setWriteFunctionForTesting(nullptr); }
-    FailingWrites(const FailingWrites&) = delete;
-    FailingWrites& operator=(const FailingWrites&) = delete;
+    explicit FailingDevice(qint64 room = 0) : m_room(room) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    const QByteArray& written() const { return m_written; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override {
+        if (m_room == 0) {
+            setErrorString(FileIO::systemReason(ENOSPC));
+            return -1;
+        }
+        const qint64 taken = std::min(length, m_room);
+        m_written.append(data, taken);
+        m_room -= taken;
+        return taken;
+    }
 
 private:
-    static ssize_t fail(int, const void*, size_t) {
-        errno = ENOSPC;
-        return -1;
-    }
+    qint64 m_room;
+    QByteArray m_written;
 };
 
-// While one lives, every low-level read fails with an I/O error.
-class FailingReads {
+// A small tmpfs mounted over an empty directory while it lives, so that a
+// test can fill a disk without filling the machine's. Where the system
+// refuses the mount (no right to mount, as in many containers), mounted() is
+// false and refusal() says why, for the test to skip with.
+class SmallTmpfs {
 public:
-    FailingReads() { FileIO::setReadFunctionForTesting(&fail); }
-    ~FailingReads() { FileIO::setReadFunctionForTesting(nullptr); }
-    FailingReads(const FailingReads&) = delete;
-    FailingReads& operator=(const FailingReads&) = delete;
+    explicit SmallTmpfs(QString directory, int kilobytes = 64) : m_directory(std::move(directory)) {
+        const QByteArray options = "size=" + QByteArray::number(kilobytes) + 'k';
+        if (::mount("tmpfs", QFile::encodeName(m_directory).constData(), "tmpfs",
+                    MS_NOSUID | MS_NODEV, options.constData()) == 0)
+            m_mounted = true;
+        else
+            m_refusal = QStringLiteral("cannot mount a tmpfs on %1: %2")
+                            .arg(m_directory, FileIO::systemReason(errno));
+    }
+    ~SmallTmpfs() {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_directory).constData(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QByteArray refusal() const { return m_refusal.toLocal8Bit(); }
+    QString fillerPath() const { return m_directory + QStringLiteral("/filler"); }
+
+    // Takes up all the free space with the file "filler"; true when the disk
+    // is then full.
+    bool fill() const {
+        QFile filler(fillerPath());
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) > 0) {
+        }
+        return filler.error() == QFileDevice::ResourceError;
+    }
 
 private:
-    static ssize_t fail(int, void*, size_t) {
-        errno = EIO;
-        return -1;
-    }
+    QString m_directory;
+    bool m_mounted = false;
+    QString m_refusal;
 };
+
+// Makes `path` a link to a file that exists but cannot be read, for root
+// too: the process's own memory, whose first page is never mapped, so reading
+// it fails with EIO.
+inline bool linkToUnreadableFile(const QString& path) {
+    return QFile::link(QStringLiteral("/proc/self/mem"), path);
+}
 
 #ifdef QT_WIDGETS_LIB
 // The main window over a program directory and a working directory of its

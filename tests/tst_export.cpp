@@ -456,14 +456,20 @@ void TestExport::writeReplacesWholeFile() {
 void TestExport::failedWriteKeepsOldFile() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("list.csv"));
-    QVERIFY(writeFile(path, "old"));
     {
-        const FailingWrites failing;
-        QCOMPARE(errorOf([&] { Export::writeFile(path, "new"); }),
+        // A full disk: the new bytes find no room.
+        const SmallTmpfs disk(dir.path());
+        if (!disk.mounted())
+            QSKIP(disk.refusal().constData());
+        const QString path = dir.filePath(QStringLiteral("list.csv"));
+        QVERIFY(writeFile(path, "old"));
+        QVERIFY(disk.fill());
+        QCOMPARE(errorOf([&] { Export::writeFile(path, QByteArray(8192, 'x').toStdString()); }),
                  QStringLiteral("Stream write error"));
+        QCOMPARE(readFile(path), QByteArray("old"));
+        QCOMPARE(directoryEntries(dir.path()), QStringList({"filler", "list.csv"}));
     }
-    QCOMPARE(readFile(path), QByteArray("old"));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("list.csv")), "old"));
 
     // A folder where the file should go cannot be replaced.
     const QString folder = dir.filePath(QStringLiteral("folder.html"));

@@ -244,19 +244,24 @@ void TestExportWindow::failedWriteKeepsOldFile() {
     WindowFixture s;
     QVERIFY(s.valid());
     QVERIFY(s.writeDatabase(kExampleDatabase));
-    const QString path = s.workDirectory() + QStringLiteral("/list.csv");
+    // The export goes to a small disk, full at first.
+    const QString folder = s.workDirectory() + QStringLiteral("/disk");
+    QVERIFY(QDir().mkdir(folder));
+    const SmallTmpfs disk(folder);
+    if (!disk.mounted())
+        QSKIP(disk.refusal().constData());
+    const QString path = folder + QStringLiteral("/list.csv");
     QVERIFY(writeFile(path, "old"));
+    QVERIFY(disk.fill());
     s.create();
     s.script().clear();
-    {
-        const FailingWrites failing;
-        exportAs(s, path, 2, {Dialogs::Answer::No, Dialogs::Answer::Yes});
-    }
+    exportAs(s, path, 2, {Dialogs::Answer::No, Dialogs::Answer::Yes});
     QCOMPARE(s.script().texts(Kind::Error), QStringList{"Stream write error."});
     QCOMPARE(readFile(path), QByteArray("old"));
-    QCOMPARE(directoryEntries(s.workDirectory()), QStringList({"data.tvb", "list.csv"}));
+    QCOMPARE(directoryEntries(folder), QStringList({"filler", "list.csv"}));
 
-    // With the writer back the same export goes through.
+    // With room again the same export goes through.
+    QVERIFY(QFile::remove(disk.fillerPath()));
     s.script().clear();
     exportAs(s, path, 2, {Dialogs::Answer::No, Dialogs::Answer::Yes});
     QVERIFY(s.script().texts(Kind::Error).isEmpty());

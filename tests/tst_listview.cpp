@@ -184,13 +184,13 @@ void TestListView::titleClicksAlternateThenRankSortsAscending() {
     TForm1& form = *w.form();
     const QList<int> allUp = {0, 0, 0, 0, 0, 0};
     QCOMPARE(headerImages(form), allUp);
-    QCOMPARE(form.StatusBar1->panelText(3), QString());
+    QCOMPARE(form.StatusBar1->panelText(TForm1::ModifiedPanel), QString());
 
     clickHeader(form, SeriesModel::TitleColumn);
     QCOMPARE(columnTexts(form, 1), QStringList({"Lost", "Zorro", "alpha"}));
     QCOMPARE(headerImages(form), allUp);
     // The rows now differ from the file.
-    QCOMPARE(form.StatusBar1->panelText(3), QStringLiteral("Modified"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::ModifiedPanel), QStringLiteral("Modified"));
 
     clickHeader(form, SeriesModel::TitleColumn);
     QCOMPARE(columnTexts(form, 1), QStringList({"alpha", "Zorro", "Lost"}));
@@ -481,11 +481,11 @@ void TestListView::creditPanelFollowsWindowWidth() {
     for (const Case& c : {Case{850, 610, 203}, Case{1000, 760, 253}}) {
         form.resize(c.windowWidth, form.height());
         QTRY_COMPARE(form.width(), c.windowWidth);
-        bar->repaint();
-        QCOMPARE(bar->panelWidth(2), c.panelWidth);
+        // Set by the resize itself, before any paint.
+        QCOMPARE(bar->panelWidth(TForm1::CreditPanel), c.panelWidth);
 
         const QImage image = bar->grab().toImage();
-        const QRect panel = bar->panelRect(2).adjusted(1, 1, -1, -1);
+        const QRect panel = bar->panelRect(TForm1::CreditPanel).adjusted(1, 1, -1, -1);
         const int ink = firstInkColumn(image, panel, fill);
         // The first glyph may reach a pixel to the left of its origin.
         QVERIFY2(ink >= c.textOffset - 1 && ink <= c.textOffset + 3,
@@ -497,7 +497,7 @@ void TestListView::creditPanelFollowsWindowWidth() {
     w.script().chooseColor(QColor(255, 0, 0));
     form.JetoMedia1->trigger();
     const QImage red = bar->grab().toImage();
-    const QRect panel = bar->panelRect(2).adjusted(1, 1, -1, -1);
+    const QRect panel = bar->panelRect(TForm1::CreditPanel).adjusted(1, 1, -1, -1);
     QVERIFY(nearestDistance(red, panel, Qt::red) < 30);
     QVERIFY(nearestDistance(red, panel, QColor(67, 79, 124)) > 60);
 }
@@ -551,7 +551,7 @@ void TestListView::settingsAtStart() {
     QCOMPARE(form.CheckBox1->isChecked(), info);
     QCOMPARE(form.ListView1->backgroundColor(), background);
     QVERIFY(form.sorter());
-    QCOMPARE(form.StatusBar1->panelText(0), QStringLiteral("Records: 0"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 0"));
 }
 
 void TestListView::positionOffEveryScreenIsBroughtBack() {
@@ -617,8 +617,8 @@ void TestListView::unreadableColourKeepsStartupColour() {
     // The rest of the start-up ran.
     QVERIFY(form.sorter());
     QCOMPARE(form.series()->rowCount(), 2);
-    QCOMPARE(form.StatusBar1->panelText(0), QStringLiteral("Records: 2"));
-    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("Seasson all: 7"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 2"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::SeasonsPanel), QStringLiteral("Seasson all: 7"));
 }
 
 void TestListView::markFlippedTwiceStaysClear() {
@@ -689,33 +689,36 @@ void TestListView::writeFailureAtExit() {
 }
 
 void TestListView::programDirectoryDecidesNotWorkingDirectory() {
-    const QString config = QCoreApplication::applicationDirPath() + QStringLiteral("/config.ini");
-    QVERIFY2(!QFileInfo::exists(config), "a config.ini is already beside the test");
-    QTemporaryDir work;
-    QVERIFY(work.isValid());
+    WindowFixture w;
+    QVERIFY(w.valid());
     const QString previous = QDir::currentPath();
-    const auto restore = qScopeGuard([&] {
-        QFile::remove(config);
-        QDir::setCurrent(previous);
-    });
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(previous); });
+    QVERIFY(QDir::setCurrent(w.workDirectory()));
 
-    QVERIFY(writeFile(config, kSwitchedOn +
-                                  "[Window]\r\ntop=40\r\nleft=30\r\nwidth=910\r\nheight=520\r\n"));
+    // By default the settings live beside the executable and the database in
+    // the working directory of the start, whatever it is later.
+    const TForm1::Paths standard = TForm1::Paths::standard();
+    QCOMPARE(standard.programDirectory, QCoreApplication::applicationDirPath() + u'/');
+    QCOMPARE(QFileInfo(standard.databasePath).fileName(), QStringLiteral("data.tvb"));
+    QCOMPARE(QFileInfo(QFileInfo(standard.databasePath).absolutePath()).canonicalFilePath(),
+             QFileInfo(w.workDirectory()).canonicalFilePath());
+
+    QVERIFY(w.writeSettings(kSwitchedOn +
+                            "[Window]\r\ntop=40\r\nleft=30\r\nwidth=910\r\nheight=520\r\n"));
     // A settings file in the working directory is not the program's.
-    QVERIFY(writeFile(work.filePath(QStringLiteral("config.ini")),
-                      kSwitchedOn + "[Window]\r\ntop=300\r\nleft=300\r\nwidth=1000\r\n"));
-    QVERIFY(QDir::setCurrent(work.path()));
+    const QString decoy = QDir(w.workDirectory()).filePath(QStringLiteral("config.ini"));
+    const QByteArray decoyBytes = kSwitchedOn + "[Window]\r\ntop=300\r\nleft=300\r\nwidth=1000\r\n";
+    QVERIFY(writeFile(decoy, decoyBytes));
 
-    Dialogs::Script script;
-    {
-        TForm1 form(TForm1::Paths::standard());
-        QCOMPARE(QRect(form.x(), form.y(), form.width(), form.height()), QRect(30, 40, 910, 520));
-        QVERIFY(form.csave->isChecked());
-        // The database, unlike the settings, lives in the working directory.
-        QVERIFY(QFileInfo(work.filePath(QStringLiteral("data.tvb"))).isFile());
-    }
-    QVERIFY(script.shown().isEmpty());
-    QVERIFY(readFile(config).contains("\r\nwidth=910\r\n"));
+    TForm1& form = w.create();
+    QCOMPARE(QRect(form.x(), form.y(), form.width(), form.height()), QRect(30, 40, 910, 520));
+    QVERIFY(form.csave->isChecked());
+    // The database, unlike the settings, lives in the working directory.
+    QVERIFY(QFileInfo(QDir(w.workDirectory()).filePath(QStringLiteral("data.tvb"))).isFile());
+    w.destroy();
+    QVERIFY(w.script().shown().isEmpty());
+    QVERIFY(readFile(w.settingsPath()).contains("\r\nwidth=910\r\n"));
+    QCOMPARE(readFile(decoy), decoyBytes);
 }
 
 // ---- Colour commands --------------------------------------------------------

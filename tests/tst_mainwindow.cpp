@@ -67,6 +67,14 @@ void fillEntry(TForm1& form, const QString& title, int season = 0, int episode =
     form.ComboBox2->setCurrentIndex(rank);
 }
 
+// Makes the window active and gives `widget` the keyboard focus.
+void focusControl(TForm1& form, QWidget* widget) {
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    widget->setFocus();
+    QTRY_VERIFY(widget->hasFocus());
+}
+
 void addRow(TForm1& form, const QString& title, int season = 0) {
     fillEntry(form, title, season);
     click(form.Button1);
@@ -106,6 +114,8 @@ private slots:
     void idFixOnEmptyListChangesNothing();
 
     void shortcutsWinOverEditBox();
+    void shortcutWinsInEveryControl_data();
+    void shortcutWinsInEveryControl();
     void exampleFileLoadsAndSavesUnchanged();
     void titleSurvivesSaveAndLoad_data();
     void titleSurvivesSaveAndLoad();
@@ -131,9 +141,9 @@ void TestMainWindow::startupWithoutFiles() {
 
     QCOMPARE(form.series()->rowCount(), 0);
     QCOMPARE(form.StatusBar1->panelCount(), 4);
-    QCOMPARE(form.StatusBar1->panelText(0), QStringLiteral("Records: 0"));
-    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("Seasson all: 0"));
-    QCOMPARE(form.StatusBar1->panelText(3), QString());
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 0"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::SeasonsPanel), QStringLiteral("Seasson all: 0"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::ModifiedPanel), QString());
     QVERIFY(!form.isModified());
 
     QVERIFY(form.Button1->isEnabled());
@@ -361,8 +371,9 @@ void TestMainWindow::addWritesTwoDigitFields() {
     QCOMPARE(form.ComboBox2->currentIndex(), 0);
     QCOMPARE(form.Edit1->text(), QStringLiteral("search text"));
 
-    QCOMPARE(form.StatusBar1->panelText(0), QStringLiteral("Records: 1"));
-    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("Seasson all: %1").arg(season));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 1"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::SeasonsPanel),
+             QStringLiteral("Seasson all: %1").arg(season));
 }
 
 void TestMainWindow::addWithEmptyTitleOnlyRefreshesSummary() {
@@ -378,8 +389,8 @@ void TestMainWindow::addWithEmptyTitleOnlyRefreshesSummary() {
     click(form.Button1);
 
     QCOMPARE(form.series()->rowCount(), 1);
-    QCOMPARE(form.StatusBar1->panelText(0), QStringLiteral("Records: 1"));
-    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("Seasson all: 4"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 1"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::SeasonsPanel), QStringLiteral("Seasson all: 4"));
     // Nothing was added, so nothing was reset either.
     QCOMPARE(form.SpinEdit1->value(), 7);
     QCOMPARE(form.ComboBox2->currentIndex(), 5);
@@ -399,8 +410,8 @@ void TestMainWindow::addNumbersRowsByCount() {
     QCOMPARE(form.series()->text(9, SeriesModel::IdColumn), QStringLiteral("10"));
     QCOMPARE(form.series()->text(99, SeriesModel::IdColumn), QStringLiteral("100"));
     QCOMPARE(form.series()->text(99, SeriesModel::TitleColumn), QStringLiteral("Series 100"));
-    QCOMPARE(form.StatusBar1->panelText(0), QStringLiteral("Records: 100"));
-    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("Seasson all: 100"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 100"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::SeasonsPanel), QStringLiteral("Seasson all: 100"));
 }
 
 void TestMainWindow::addRefusesTitleCharacters_data() {
@@ -432,8 +443,8 @@ void TestMainWindow::addRefusesTitleCharacters() {
     QVERIFY2(errors[0].contains(character), qPrintable(errors[0]));
     QCOMPARE(form.series()->rowCount(), 1);
     QCOMPARE(rowTexts(form, 0), QStringList({"01", "Kept", "02", "00", "00/00", "*"}));
-    QCOMPARE(form.StatusBar1->panelText(0), QStringLiteral("Records: 1"));
-    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("Seasson all: 2"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 1"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::SeasonsPanel), QStringLiteral("Seasson all: 2"));
 }
 
 void TestMainWindow::summaryAddsSeasons() {
@@ -443,8 +454,8 @@ void TestMainWindow::summaryAddsSeasons() {
     addRow(form, QStringLiteral("A"), 2);
     addRow(form, QStringLiteral("B"), 10);
     QCOMPARE(column(form, SeriesModel::SeasonColumn), QStringList({"02", "10"}));
-    QCOMPARE(form.StatusBar1->panelText(0), QStringLiteral("Records: 2"));
-    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("Seasson all: 12"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 2"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::SeasonsPanel), QStringLiteral("Seasson all: 12"));
 }
 
 void TestMainWindow::selectCopiesRowIntoControls() {
@@ -540,7 +551,7 @@ void TestMainWindow::selectBadRowShowsError() {
     click(form.Button3);
     QVERIFY(s.script().shown().isEmpty());
     QCOMPARE(column(form, SeriesModel::TitleColumn), QStringList{"Good"});
-    QCOMPARE(form.StatusBar1->panelText(0), QStringLiteral("Records: 1"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 1"));
 }
 
 void TestMainWindow::shortLineLoadsWithNotice() {
@@ -561,8 +572,8 @@ void TestMainWindow::shortLineLoadsWithNotice() {
 
     QCOMPARE(column(form, SeriesModel::IdColumn), QStringList({"01", "02", "03"}));
     QCOMPARE(column(form, SeriesModel::TitleColumn), QStringList({"First", "Short", "Third"}));
-    QCOMPARE(form.StatusBar1->panelText(0), QStringLiteral("Records: 3"));
-    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("Seasson all: 11"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 3"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::SeasonsPanel), QStringLiteral("Seasson all: 11"));
 
     s.script().clear();
     clickRow(form, 1);
@@ -579,7 +590,7 @@ void TestMainWindow::titleOnlyLineCanBeDeleted() {
     QVERIFY(s.writeDatabase(dbLine({"First", "01", "02", "03/02", "*"}) + "Lonely\r\n"));
     TForm1& form = s.open();
     QCOMPARE(s.script().texts(Kind::Error), QStringList{"'' is not a valid integer value."});
-    QCOMPARE(form.StatusBar1->panelText(0), QString());
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QString());
 
     s.script().clear();
     clickRow(form, 1);
@@ -588,8 +599,8 @@ void TestMainWindow::titleOnlyLineCanBeDeleted() {
     click(form.Button3);
     QVERIFY(s.script().shown().isEmpty());
     QCOMPARE(column(form, SeriesModel::TitleColumn), QStringList{"First"});
-    QCOMPARE(form.StatusBar1->panelText(0), QStringLiteral("Records: 1"));
-    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("Seasson all: 1"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 1"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::SeasonsPanel), QStringLiteral("Seasson all: 1"));
 }
 
 void TestMainWindow::outOfRangeCountIsClamped() {
@@ -629,8 +640,8 @@ void TestMainWindow::updateRewritesSelectedRow() {
     QCOMPARE(rowTexts(form, 1), QStringList({"02", "B2", "09", "03", "04/01", "* * * * *"}));
     QCOMPARE(rowTexts(form, 0), first);
     QCOMPARE(rowTexts(form, 2), last);
-    QCOMPARE(form.StatusBar1->panelText(0), QStringLiteral("Records: 3"));
-    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("Seasson all: 13"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 3"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::SeasonsPanel), QStringLiteral("Seasson all: 13"));
     // The controls and buttons stay as they were.
     QCOMPARE(form.Edit2->text(), QStringLiteral("B2"));
     QCOMPARE(form.SpinEdit1->value(), 9);
@@ -681,8 +692,9 @@ void TestMainWindow::deleteRenumbersAndResets() {
     for (const SpinEdit* spin : {form.SpinEdit1, form.SpinEdit2, form.SpinEdit3, form.SpinEdit4})
         QCOMPARE(spin->value(), 0);
     QCOMPARE(form.ComboBox2->currentIndex(), 0);
-    QCOMPARE(form.StatusBar1->panelText(0), QStringLiteral("Records: 4"));
-    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("Seasson all: %1").arg(seasons));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 4"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::SeasonsPanel),
+             QStringLiteral("Seasson all: %1").arg(seasons));
 }
 
 void TestMainWindow::idFixRenumbersSortedRows() {
@@ -717,8 +729,8 @@ void TestMainWindow::idFixOnEmptyListChangesNothing() {
     click(form.Button4);
     QCOMPARE(form.series()->rowCount(), 0);
     QVERIFY(!form.isModified());
-    QCOMPARE(form.StatusBar1->panelText(0), QStringLiteral("Records: 0"));
-    QCOMPARE(form.StatusBar1->panelText(3), QString());
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 0"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::ModifiedPanel), QString());
     QVERIFY(s.script().shown().isEmpty());
 }
 
@@ -728,12 +740,10 @@ void TestMainWindow::shortcutsWinOverEditBox() {
     TForm1& form = s.open();
     addRow(form, QStringLiteral("Lost"), 2);
 
-    QApplication::setActiveWindow(&form);
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
     form.Edit2->setText(QStringLiteral("typed title"));
-    form.Edit2->setFocus();
-    QTRY_VERIFY(form.Edit2->hasFocus());
+    focusControl(form, form.Edit2);
+    if (QTest::currentTestFailed())
+        return;
 
     QTest::keyClick(form.Edit2, Qt::Key_A, Qt::ControlModifier);
     const QStringList about = s.script().texts(Kind::Information);
@@ -753,6 +763,33 @@ void TestMainWindow::shortcutsWinOverEditBox() {
     QVERIFY(s.script().texts(Kind::Error).isEmpty());
 }
 
+void TestMainWindow::shortcutWinsInEveryControl_data() {
+    QTest::addColumn<QString>("control");
+    for (const char* name :
+         {"Edit1", "Edit2", "SpinEdit1", "SpinEdit4", "ComboBox2", "ListView1", "Button1"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestMainWindow::shortcutWinsInEveryControl() {
+    QFETCH(QString, control);
+    WindowFixture s;
+    QVERIFY(s.valid());
+    TForm1& form = s.open();
+    const QHash<QString, QWidget*> controls = {
+        {"Edit1", form.Edit1},         {"Edit2", form.Edit2},         {"SpinEdit1", form.SpinEdit1},
+        {"SpinEdit4", form.SpinEdit4}, {"ComboBox2", form.ComboBox2}, {"ListView1", form.ListView1},
+        {"Button1", form.Button1}};
+    QWidget* widget = controls.value(control);
+    QVERIFY(widget);
+    focusControl(form, widget);
+    if (QTest::currentTestFailed())
+        return;
+
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(s.script().texts(Kind::Information).size(), 1);
+    QVERIFY(s.script().texts(Kind::Information)[0].contains(QStringLiteral("Tellavo v0.8 Beta")));
+}
+
 void TestMainWindow::exampleFileLoadsAndSavesUnchanged() {
     QCOMPARE(kExampleFile.size(), 52);
     WindowFixture s;
@@ -764,8 +801,8 @@ void TestMainWindow::exampleFileLoadsAndSavesUnchanged() {
     QCOMPARE(form.series()->rowCount(), 2);
     QCOMPARE(rowTexts(form, 0), QStringList({"01", "Lost", "02", "05", "03/02", "* * * *"}));
     QCOMPARE(rowTexts(form, 1), QStringList({"02", "The Office", "10", "12", "12/00", "*"}));
-    QCOMPARE(form.StatusBar1->panelText(0), QStringLiteral("Records: 2"));
-    QCOMPARE(form.StatusBar1->panelText(1), QStringLiteral("Seasson all: 12"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 2"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::SeasonsPanel), QStringLiteral("Seasson all: 12"));
 
     // Save writes the file anew, not just leaves it be.
     QVERIFY(QFile::remove(s.databasePath()));
@@ -834,21 +871,23 @@ void TestMainWindow::saveOverDirectoryFails() {
 void TestMainWindow::failedWriteKeepsOldFile() {
     WindowFixture s;
     QVERIFY(s.valid());
+    const SmallTmpfs disk(s.workDirectory());
+    if (!disk.mounted())
+        QSKIP(disk.refusal().constData());
     QVERIFY(s.writeDatabase(kExampleFile));
+    QVERIFY(disk.fill());
     TForm1& form = s.open();
     addRow(form, QStringLiteral("Third"), 1);
-    {
-        const FailingWrites failing;
-        form.Save1->trigger();
-    }
+    form.Save1->trigger();
 
     QCOMPARE(s.script().texts(Kind::Error), QStringList{"Stream write error."});
     QVERIFY(s.script().texts(Kind::Information).isEmpty());
     QCOMPARE(readFile(s.databasePath()), kExampleFile);
-    QCOMPARE(directoryEntries(s.workDirectory()), QStringList{"data.tvb"});
+    QCOMPARE(directoryEntries(s.workDirectory()), QStringList({"data.tvb", "filler"}));
     QVERIFY(form.isModified());
 
-    // With the writer back the same command succeeds.
+    // With room on the disk again the same command succeeds.
+    QVERIFY(QFile::remove(disk.fillerPath()));
     form.Save1->trigger();
     QCOMPARE(s.script().texts(Kind::Information), QStringList{"Database saved."});
     QCOMPARE(readFile(s.databasePath()),
@@ -858,12 +897,8 @@ void TestMainWindow::failedWriteKeepsOldFile() {
 void TestMainWindow::unreadDatabaseAsksBeforeSave() {
     WindowFixture s;
     QVERIFY(s.valid());
-    QVERIFY(s.writeDatabase(kExampleFile));
-    {
-        const FailingReads failing;
-        s.open();
-    }
-    TForm1& form = *s.form();
+    QVERIFY(linkToUnreadableFile(s.databasePath()));
+    TForm1& form = s.open();
     const QString path = QDir::toNativeSeparators(s.databasePath());
     QCOMPARE(
         s.script().texts(Kind::Error),
@@ -871,7 +906,11 @@ void TestMainWindow::unreadDatabaseAsksBeforeSave() {
             QStringLiteral("Cannot open file \"%1\". %2.").arg(path, FileIO::systemReason(EIO))});
     // The load stopped start-up: no rows, and the summary never ran.
     QCOMPARE(form.series()->rowCount(), 0);
-    QCOMPARE(form.StatusBar1->panelText(0), QString());
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QString());
+
+    // The file becomes readable again, still holding rows the window never saw.
+    QVERIFY(QFile::remove(s.databasePath()));
+    QVERIFY(s.writeDatabase(kExampleFile));
 
     // Saving would replace the unread rows: the user is asked first.
     form.Save1->trigger();
@@ -896,25 +935,25 @@ void TestMainWindow::modifiedPanelFollowsEdits() {
     WindowFixture s;
     QVERIFY(s.valid());
     TForm1& form = s.open();
-    QCOMPARE(form.StatusBar1->panelText(3), QString());
+    QCOMPARE(form.StatusBar1->panelText(TForm1::ModifiedPanel), QString());
 
     addRow(form, QStringLiteral("Lost"), 2);
     QVERIFY(form.isModified());
-    QCOMPARE(form.StatusBar1->panelText(3), QStringLiteral("Modified"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::ModifiedPanel), QStringLiteral("Modified"));
     // The panel lies whole inside the status bar, whatever the credit
     // panel before it takes.
-    QVERIFY(form.StatusBar1->rect().contains(form.StatusBar1->panelRect(3)));
+    QVERIFY(form.StatusBar1->rect().contains(form.StatusBar1->panelRect(TForm1::ModifiedPanel)));
     form.resize(1200, 600);
-    QVERIFY(form.StatusBar1->rect().contains(form.StatusBar1->panelRect(3)));
+    QVERIFY(form.StatusBar1->rect().contains(form.StatusBar1->panelRect(TForm1::ModifiedPanel)));
 
     form.Save1->trigger();
     QVERIFY(!form.isModified());
-    QCOMPARE(form.StatusBar1->panelText(3), QString());
+    QCOMPARE(form.StatusBar1->panelText(TForm1::ModifiedPanel), QString());
 
     clickRow(form, 0);
     form.SpinEdit1->setValue(3);
     click(form.Button2);
-    QCOMPARE(form.StatusBar1->panelText(3), QStringLiteral("Modified"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::ModifiedPanel), QStringLiteral("Modified"));
 }
 
 void TestMainWindow::closeAsksAboutUnsavedChanges_data() {

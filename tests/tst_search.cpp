@@ -242,17 +242,23 @@ void TestSearch::saveFailureLeavesFileWhole() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QLatin1String(SearchSiteFile::kFileName));
+    // A full disk: the new entries find no room.
+    const SmallTmpfs disk(dir.path());
+    if (!disk.mounted())
+        QSKIP(disk.refusal().constData());
     QVERIFY(writeFile(path, kEightSites));
+    QVERIFY(disk.fill());
     const QString message = QStringLiteral("Unable to write to %1").arg(path);
+    const QString longLink = QStringLiteral("http://a/?q=") + QString(1500, u'x');
     try {
-        const FailingWrites failing;
-        SearchSiteFile::save(path, {{"a", "http://a/?q="}});
+        SearchSiteFile::save(path, QList<SearchSite>(8, SearchSite{"a", longLink}));
         QFAIL("the save did not fail");
     } catch (const AppError& e) {
         QCOMPARE(e.message(), message);
     }
     QCOMPARE(readFile(path), kEightSites);
-    QCOMPARE(directoryEntries(dir.path()), QStringList{QLatin1String(SearchSiteFile::kFileName)});
+    QCOMPARE(directoryEntries(dir.path()),
+             QStringList({QStringLiteral("filler"), QLatin1String(SearchSiteFile::kFileName)}));
 }
 
 void TestSearch::searchAddress_data() {

@@ -14,6 +14,7 @@
 #include "series/Summary.h"
 
 #include <QAbstractItemModelTester>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,7 +25,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <random>
-#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -80,19 +80,6 @@ QByteArray exampleBytes() {
         "54 68 65 20 4F 66 66 69 63 65 A4 31 30 A4 31 32 A4 31 32 2F 30 30 "
         "A4 2A 0D 0A");
 }
-
-// A writer that stores a few bytes and then reports a full disk.
-int g_writeCalls = 0;
-ssize_t writeThenDiskFull(int fd, const void* buffer, size_t count) {
-    if (g_writeCalls++ == 0)
-        return ::write(fd, buffer, std::min<size_t>(count, 10));
-    errno = ENOSPC;
-    return -1;
-}
-
-struct RealWriterOnExit {
-    ~RealWriterOnExit() { FileIO::setWriteFunctionForTesting(nullptr); }
-};
 
 // The load's rules written the plain way: cut at NUL, split into lines at
 // CR LF / CR / LF, skip empty lines, split each at 0xA4 dropping an empty
@@ -159,7 +146,7 @@ private slots:
     void incompleteLinesMessageIsBounded();
     void saveIntoMissingFolderFails();
     void saveFailingMidWriteKeepsOldFile();
-    void readWholeFileFailures();
+    void writeStopsAtFailingDevice();
 
     void listEditsKeepFields();
     void listCompactsAfterManyUpdates();
@@ -174,10 +161,12 @@ private slots:
     void strToIntThrows();
 
     void codepageRoundTripsEveryByte();
+    void codepageMatchesReferenceTable();
     void codepageUnmappable();
 
     void modelUnderTester();
     void modelSortKeepsPersistentIndexes();
+    void modelRefusesRecordThatDoesNotFit();
 };
 
 void TestSeries::twoDigitText_data() {
@@ -529,54 +518,46 @@ void TestSeries::saveIntoMissingFolderFails() {
 void TestSeries::saveFailingMidWriteKeepsOldFile() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    const SmallTmpfs disk(dir.path());
+    if (!disk.mounted())
+        QSKIP(disk.refusal().constData());
     const QString path = dir.filePath(QString::fromLatin1(Database::kFileName));
     Database::save(path, exampleList());
 
+    // More rows than the one page left free: the first bytes go in, the rest
+    // find the disk full.
     SeriesList longer = exampleList();
-    longer.append(3, record("Another show", "03", "04", "05/06", "* * *"));
-    {
-        RealWriterOnExit restore;
-        g_writeCalls = 0;
-        FileIO::setWriteFunctionForTesting(&writeThenDiskFull);
-        try {
-            Database::save(path, longer);
-            QFAIL("the save did not fail");
-        } catch (const AppError& e) {
-            QCOMPARE(e.message(), QStringLiteral("Stream write error"));
-        }
-        QCOMPARE(g_writeCalls, 2);
+    for (std::uint32_t id = 3; id <= 300; ++id)
+        longer.append(id, record("Another show", "03", "04", "05/06", "* * *"));
+    QVERIFY(Database::serialize(longer).size() > 8192);
+    QVERIFY(disk.fill());
+    QVERIFY(QFile::resize(disk.fillerPath(), QFileInfo(disk.fillerPath()).size() - 4096));
+    try {
+        Database::save(path, longer);
+        QFAIL("the save did not fail");
+    } catch (const AppError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Stream write error"));
     }
     QCOMPARE(readFile(path), exampleBytes());
-    QCOMPARE(directoryEntries(dir.path()), QStringList{QString::fromLatin1(Database::kFileName)});
+    QCOMPARE(directoryEntries(dir.path()),
+             QStringList({QString::fromLatin1(Database::kFileName), QStringLiteral("filler")}));
 
-    // With the real writer back, the same save goes through.
+    // With room again, the same save goes through.
+    QVERIFY(QFile::remove(disk.fillerPath()));
     Database::save(path, longer);
     QCOMPARE(readFile(path), qb(Database::serialize(longer)));
 }
 
-void TestSeries::readWholeFileFailures() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+void TestSeries::writeStopsAtFailingDevice() {
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(Database::write(buffer, exampleList()));
+    QCOMPARE(buffer.data(), exampleBytes());
 
-    const FileIO::ReadResult missing = FileIO::readWholeFile(dir.filePath(QStringLiteral("none")));
-    QVERIFY(!missing.bytes);
-    QCOMPARE(missing.reason, FileIO::systemReason(ENOENT));
-    QVERIFY(!FileIO::isFile(dir.filePath(QStringLiteral("none"))));
-
-    const FileIO::ReadResult folder = FileIO::readWholeFile(dir.path());
-    QVERIFY(!folder.bytes);
-    QCOMPARE(folder.reason, FileIO::systemReason(EISDIR));
-    QVERIFY(!FileIO::isFile(dir.path()));
-
-    // A file larger than the first read buffer arrives whole.
-    QByteArray big(200000, 'x');
-    for (qsizetype i = 0; i < big.size(); i += 997)
-        big[i] = char('a' + i % 26);
-    const QString path = dir.filePath(QStringLiteral("big"));
-    QVERIFY(writeFile(path, big));
-    const FileIO::ReadResult read = FileIO::readWholeFile(path);
-    QVERIFY(read.bytes);
-    QVERIFY(qb(*read.bytes) == big);
+    FailingDevice full(10);
+    QVERIFY(!Database::write(full, exampleList()));
+    QCOMPARE(full.written(), exampleBytes().left(10));
+    QCOMPARE(full.errorString(), FileIO::systemReason(ENOSPC));
 }
 
 void TestSeries::listEditsKeepFields() {
@@ -755,11 +736,15 @@ void TestSeries::parseInt32() {
     QFETCH(bool, hexAllowed);
     QFETCH(bool, valid);
     QFETCH(int, value);
-    const std::optional<std::int32_t> result =
-        ::parseInt32(text, hexAllowed ? IntegerForm::DecimalOrHex : IntegerForm::Decimal);
+    const IntegerForm form = hexAllowed ? IntegerForm::DecimalOrHex : IntegerForm::Decimal;
+    const std::optional<std::int32_t> result = ::parseInt32(text, form);
     QCOMPARE(result.has_value(), valid);
     if (valid)
         QCOMPARE(*result, value);
+    // The code page's bytes read the same.
+    const QByteArray bytes = text.toLatin1();
+    QCOMPARE(::parseInt32(std::string_view(bytes.constData(), std::size_t(bytes.size())), form),
+             result);
 }
 
 void TestSeries::strToIntThrows() {
@@ -786,6 +771,26 @@ void TestSeries::codepageRoundTripsEveryByte() {
     QCOMPARE(Codepage::toUnicode("\x9F"), QStringLiteral("\u0178"));
     QCOMPARE(Codepage::toUnicode("\x81"), QString(QChar(0x81)));
     QCOMPARE(Codepage::toUnicode("\xE9\xA4"), QStringLiteral("\u00E9\u00A4"));
+}
+
+void TestSeries::codepageMatchesReferenceTable() {
+    // Windows-1252 at 0x80..0x9F, from the reference table; the five bytes it
+    // leaves undefined map to the C1 control of the same number.
+    const char16_t reference[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 0x88
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 0x98
+    };
+    for (int i = 0; i < 32; ++i) {
+        const char byte = char(0x80 + i);
+        const QString expected(1, QChar(reference[i]));
+        const QString message = QStringLiteral("byte 0x%1").arg(0x80 + i, 0, 16);
+        QVERIFY2(Codepage::toUnicode(std::string_view(&byte, 1)) == expected, qPrintable(message));
+        QVERIFY2(Codepage::fromUnicode(expected) == std::string(1, byte), qPrintable(message));
+    }
+    // Latin-1 above: 0xA0..0xFF are U+00A0..U+00FF.
+    QCOMPARE(Codepage::toUnicode("\xA0\xA4\xC9\xFF"), QStringLiteral("\u00A0\u00A4\u00C9\u00FF"));
 }
 
 void TestSeries::codepageUnmappable() {
@@ -841,9 +846,8 @@ void TestSeries::modelUnderTester() {
 void TestSeries::modelSortKeepsPersistentIndexes() {
     SeriesModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    const char* titles[] = {"delta",     "Bravo", "alpha", "Charlie",
-                            "\311clair", // E acute in Windows-1252, then "clair"
-                            "bravo"};
+    // "\311" is the code page's capital E acute (0xC9).
+    const char* titles[] = {"delta", "Bravo", "alpha", "Charlie", "\311clair", "bravo"};
     for (const char* title : titles)
         model.appendRecord(record(title, "01", "02", "03/04", "*"));
 
@@ -881,6 +885,38 @@ void TestSeries::modelSortKeepsPersistentIndexes() {
     QCOMPARE(model.data(charlie).toString(), QStringLiteral("Charlie"));
     model.renumber();
     QCOMPARE(model.text(4, SeriesModel::IdColumn), QStringLiteral("05"));
+}
+
+void TestSeries::modelRefusesRecordThatDoesNotFit() {
+    SeriesModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    SeriesList small(64);
+    small.append(1, record("Lost", "02", "05", "03/02", "*"));
+    model.replaceAll(std::move(small));
+    QSignalSpy inserting(&model, &QAbstractItemModel::rowsAboutToBeInserted);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    const SeriesRecord tooLong = record(std::string(60, 'x'), "01", "01", "01/01", "*");
+    for (const bool append : {true, false}) {
+        try {
+            if (append)
+                model.appendRecord(tooLong);
+            else
+                model.setRecord(0, tooLong);
+            QFAIL("the record was taken");
+        } catch (const AppError& e) {
+            QCOMPARE(e.message(), QStringLiteral("The series list is too large."));
+        }
+    }
+    QCOMPARE(inserting.size(), 0);
+    QCOMPARE(changed.size(), 0);
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(rowFields(model.list(), 0), (QByteArrayList{"Lost", "02", "05", "03/02", "*"}));
+
+    // What fits still goes in.
+    model.appendRecord(record("Up", "01", "01", "01/01", "*"));
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.text(1, SeriesModel::TitleColumn), QStringLiteral("Up"));
 }
 
 QTEST_GUILESS_MAIN(TestSeries)

@@ -10,6 +10,7 @@
 #include "settings/ColorText.h"
 #include "settings/Settings.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -191,6 +192,9 @@ void TestSettings::textToColor_data() {
     QTest::newRow("name with blank") << "clRed " << false << 0;
     QTest::newRow("longer name") << "clRedd" << false << 0;
     QTest::newRow("junk") << "junk" << false << 0;
+    // Only ASCII letters change case: no Unicode folding.
+    QTest::newRow("Kelvin sign") << "clBlac\u212A" << false << 0;
+    QTest::newRow("long s") << "cl\u017Filver" << false << 0;
 }
 
 void TestSettings::textToColor() {
@@ -477,7 +481,13 @@ void TestSettings::iniWriteKeepsOtherLines() {
                                 "[New]\r\n"
                                 "k=v\r\n";
     QCOMPARE(readFile(path), expected);
-    QCOMPARE(ini.bytes(), expected.toStdString());
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(ini.write(buffer));
+    QCOMPARE(buffer.data(), expected);
+    FailingDevice full(5);
+    QVERIFY(!ini.write(full));
+    QCOMPARE(full.written(), expected.left(5));
 
     // Read back through a fresh load.
     const IniFile again(path);
@@ -538,17 +548,16 @@ void TestSettings::iniUnreadFileIsNotOverwritten() {
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("config.ini"));
     const QByteArray original = "[Config]\r\nsave=yes\r\n[Colors]\r\nhint=clRed\r\n";
-    QVERIFY(writeFile(path, original));
 
-    std::optional<IniFile> ini;
-    {
-        const FailingReads failing;
-        ini.emplace(path);
-    }
-    QCOMPARE(ini->readString(QStringLiteral("Config"), QStringLiteral("save")), QString());
-    ini->writeString(QStringLiteral("Config"), QStringLiteral("save"), QStringLiteral("no"));
+    QVERIFY(linkToUnreadableFile(path));
+    IniFile ini(path);
+    QCOMPARE(ini.readString(QStringLiteral("Config"), QStringLiteral("save")), QString());
+    // The file becomes readable again, holding lines the first read missed.
+    QVERIFY(QFile::remove(path));
+    QVERIFY(writeFile(path, original));
+    ini.writeString(QStringLiteral("Config"), QStringLiteral("save"), QStringLiteral("no"));
     try {
-        ini->save();
+        ini.save();
         QFAIL("the save replaced a file it could not read");
     } catch (const AppError& e) {
         QCOMPARE(e.message(),

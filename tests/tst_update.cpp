@@ -110,7 +110,7 @@ void TestUpdate::versionFileLines_data() {
     QTest::newRow("nothing trimmed")
         << QByteArray(" 9 \r\n\tv 0.9 \r\n") << QStringList{" 9 ", "\tv 0.9 "};
     QTest::newRow("NUL in line 2 ends the text")
-        << QByteArray("9\r\nv0\0.9\r\nnew.zip\r\n", 21) << QStringList{"9", "v0"};
+        << QByteArray("9\r\nv0\0.9\r\nnew.zip\r\n", 19) << QStringList{"9", "v0"};
     QTest::newRow("code page") << QByteArray("9\r\nv0.9 \xE9t\xE9\r\n")
                                << QStringList{"9", QString::fromUtf8("v0.9 été")};
 }

@@ -184,7 +184,7 @@ void TestUpdateWindow::outcomes_data() {
                                                    errorBox("List index out of bounds (2)")}
                                     << versionOnly;
     QTest::newRow("NUL in line 2, Yes")
-        << QByteArray("9\r\nv0\0.9\r\nnew.zip\r\n", 21) << 200 << true
+        << QByteArray("9\r\nv0\0.9\r\nnew.zip\r\n", 19) << 200 << true
         << QStringList{download(versionUrl), question("v0"),
                        errorBox("List index out of bounds (2)")}
         << versionOnly;

@@ -60,7 +60,6 @@ TForm1::TForm1(const Paths& paths, QWidget* parent) : QMainWindow(parent), m_pat
     createControls();
     createMenu();
     connectHandlers();
-    qApp->installEventFilter(this);
 
     FormCreate();
     if (m_endedAtStartup)
@@ -73,7 +72,6 @@ TForm1::TForm1(const Paths& paths, QWidget* parent) : QMainWindow(parent), m_pat
 }
 
 TForm1::~TForm1() {
-    qApp->removeEventFilter(this);
     FormDestroy();
 }
 
@@ -99,7 +97,8 @@ void TForm1::FormCreate() {
     handle([this] {
         loadSettings();
         m_headerImageFlag = false;
-        m_objectList.push_back(std::make_unique<TListViewSortOnClick>(ListView1, 0));
+        m_objectList.push_back(
+            std::make_unique<TListViewSortOnClick>(ListView1, SeriesModel::IdColumn));
         if (!loadSearchSites())
             return;
         loadDatabase();
@@ -235,29 +234,23 @@ void TForm1::CheckforNewVersion1Click() {
                      UpdateCheck::downloadedText(QDir::toNativeSeparators(target)));
 }
 
+// The filter watches the client area, to lay it out, and the edit boxes.
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Client && event->type() == QEvent::Resize) {
-        layoutClient();
+    if (watched == Client) {
+        if (event->type() == QEvent::Resize)
+            layoutClient();
     } else if (event->type() == QEvent::ShortcutOverride) {
         // The menu's shortcuts win over the same keys in an edit box, e.g.
         // Ctrl+A opens the About box instead of selecting the text.
-        auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && isAncestorOf(widget)) {
-            const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-            for (const QAction* action : {Save1, Export1, Exit1, About1}) {
-                if (action->shortcut() == pressed) {
-                    event->ignore();
-                    return true;
-                }
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (const QAction* action : {Save1, Export1, Exit1, About1}) {
+            if (action->shortcut() == pressed) {
+                event->ignore();
+                return true;
             }
         }
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void TForm1::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    StatusBar1->update();
 }
 
 // ---- Editing the list -----------------------------------------------------
@@ -276,7 +269,7 @@ void TForm1::resetEntryControls() {
 
 void TForm1::setModified(bool modified) {
     m_modified = modified;
-    StatusBar1->setPanelText(3, modified ? QStringLiteral("Modified") : QString());
+    StatusBar1->setPanelText(ModifiedPanel, modified ? QStringLiteral("Modified") : QString());
 }
 
 void TForm1::Button1Click() {
@@ -307,7 +300,7 @@ void TForm1::ListView1SelectItem(int row, bool selected) {
                                          Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (rank >= 0)
         ComboBox2->setCurrentIndex(rank);
-    m_selectedIndex = QPersistentModelIndex(m_series->index(row, 0));
+    m_selectedIndex = QPersistentModelIndex(m_series->index(row, SeriesModel::IdColumn));
     Button3->setEnabled(true);
     Button2->setEnabled(true);
 }
@@ -353,8 +346,8 @@ void TForm1::Button4Click() {
 
 void TForm1::UpdateSummary() {
     const Summary summary = computeSummary(m_series->list());
-    StatusBar1->setPanelText(1, summary.seasonsText());
-    StatusBar1->setPanelText(0, summary.recordsText());
+    StatusBar1->setPanelText(SeasonsPanel, summary.seasonsText());
+    StatusBar1->setPanelText(RecordsPanel, summary.recordsText());
 }
 
 void TForm1::Button5Click() {
@@ -459,10 +452,9 @@ void TForm1::ListView1InfoTip(int row, QString& tip) {
 }
 
 void TForm1::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect) {
-    if (panel != 2)
+    if (panel != CreditPanel)
         return;
     const RowPainting::CreditLayout layout = RowPainting::creditLayout(width());
-    StatusBar1->setPanelWidth(2, layout.panelWidth);
     painter.fillRect(rect, palette().color(QPalette::Button));
     painter.setPen(toQColor(m_colors.credit, palette()));
     painter.setClipRect(rect);

@@ -43,6 +43,9 @@ public:
     explicit TForm1(const Paths& paths = Paths::standard(), QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // The panels of StatusBar1, left to right.
+    enum StatusPanel { RecordsPanel = 0, SeasonsPanel, CreditPanel, ModifiedPanel };
+
     // Controls, named as in the design.
     QWidget* Client = nullptr;
     QLabel* Label1 = nullptr;
@@ -152,11 +155,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createControls();
     void createMenu();
+    // Fits the list, the status bar and its credit panel to the window.
     void layoutClient();
     void connectHandlers();
     // Runs a handler through the error box; false when it failed.

@@ -86,8 +86,9 @@ void TForm1::createControls() {
     ListView1 = place(new TListView(Client), 0, 48, 840, 370);
     ListView1->setImages(ImageList1);
     ListView1->setSeriesModel(m_series);
+    // The Rank column fills the remaining width.
     const int widths[] = {70, 200, 100, 100, 100};
-    for (int column = 0; column < 5; ++column)
+    for (int column = SeriesModel::IdColumn; column < SeriesModel::RankColumn; ++column)
         ListView1->setColumnWidth(column, widths[column]);
     ListView1->setListColors(kDefaultListBackground, kWindowText);
 
@@ -98,6 +99,7 @@ void TForm1::createControls() {
 
     StatusBar1 = place(new TStatusBar(Client), 0, 419, 842, kStatusHeight);
     StatusBar1->setFocusPolicy(Qt::NoFocus);
+    // In the order of StatusPanel.
     StatusBar1->addPanel({100, TStatusBar::Bevel::Raised, false, {}});
     StatusBar1->addPanel({100, TStatusBar::Bevel::Raised, false, {}});
     StatusBar1->addPanel({500, TStatusBar::Bevel::Raised, true, {}});
@@ -153,6 +155,10 @@ void TForm1::connectHandlers() {
         connect(sender, signal, this,
                 [this, handler] { handle([this, handler] { (this->*handler)(); }); });
     };
+    for (QWidget* edit :
+         std::initializer_list<QWidget*>{Edit1, Edit2, SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4})
+        edit->installEventFilter(this);
+
     on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
     on(Button2, &QPushButton::clicked, &TForm1::Button2Click);
     on(Button3, &QPushButton::clicked, &TForm1::Button3Click);
@@ -192,11 +198,11 @@ void TForm1::connectHandlers() {
                 if (m_removingRows)
                     return;
                 for (const QModelIndex& index : deselected.indexes()) {
-                    if (index.column() == 0)
+                    if (index.column() == SeriesModel::IdColumn)
                         handle([&] { ListView1SelectItem(index.row(), false); });
                 }
                 for (const QModelIndex& index : selected.indexes()) {
-                    if (index.column() == 0 &&
+                    if (index.column() == SeriesModel::IdColumn &&
                         !handle([&] { ListView1SelectItem(index.row(), true); })) {
                         // A row whose numbers cannot be read can still be
                         // deleted, or it could never leave the list.
@@ -229,4 +235,5 @@ void TForm1::layoutClient() {
     const int height = Client->height();
     ListView1->setGeometry(0, 48, width - kListRightMargin, height - 48 - kListBottomMargin);
     StatusBar1->setGeometry(0, height - kStatusHeight, width, kStatusHeight);
+    StatusBar1->setPanelWidth(CreditPanel, RowPainting::creditLayout(this->width()).panelWidth);
 }

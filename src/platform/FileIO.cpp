@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -13,30 +14,11 @@ namespace FileIO {
 
 namespace {
 
-WriteFunction g_write = nullptr;
-ReadFunction g_read = nullptr;
-
-ssize_t doWrite(int fd, const void* buffer, size_t count) {
-    return g_write ? g_write(fd, buffer, count) : ::write(fd, buffer, count);
-}
-
-ssize_t doRead(int fd, void* buffer, size_t count) {
-    return g_read ? g_read(fd, buffer, count) : ::read(fd, buffer, count);
-}
-
 QByteArray nativePath(const QString& path) {
     return QFile::encodeName(path);
 }
 
 } // namespace
-
-void setWriteFunctionForTesting(WriteFunction function) {
-    g_write = function;
-}
-
-void setReadFunctionForTesting(ReadFunction function) {
-    g_read = function;
-}
 
 QString systemReason(int errorNumber) {
     return QString::fromLocal8Bit(std::strerror(errorNumber));
@@ -62,7 +44,7 @@ ReadResult readWholeFile(const QString& path) {
     for (;;) {
         if (used == bytes.size())
             bytes.resize(bytes.size() * 2);
-        const ssize_t got = doRead(fd, bytes.data() + used, bytes.size() - used);
+        const ssize_t got = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -80,60 +62,90 @@ ReadResult readWholeFile(const QString& path) {
     return result;
 }
 
-std::optional<WriteFailure> replaceFile(const QString& path, std::string_view data) {
-    // A link is followed, so the file it points to is the one replaced.
-    QFileInfo info(path);
-    if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
-        info.setFile(info.canonicalFilePath());
-    const QByteArray target = nativePath(info.absoluteFilePath());
-    QByteArray temp = nativePath(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                 QStringLiteral(".XXXXXX"));
-
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return WriteFailure{WriteFailure::Stage::Create, systemReason(errno)};
-
-    // Drops the temporary file (closing it first while it is open).
-    auto fail = [&](WriteFailure::Stage stage, int errorNumber) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(temp.constData());
-        return WriteFailure{stage, systemReason(errorNumber)};
-    };
-
-    // Keep the permissions of the file being replaced; a new file gets the
-    // usual ones for the user's umask.
-    struct stat st {};
-    mode_t mode;
-    if (::stat(target.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
-        mode = st.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        const ssize_t written = doWrite(fd, p, left);
-        if (written < 0 && errno == EINTR)
-            continue;
+bool writeAll(QIODevice& device, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const qint64 written = device.write(bytes.data(), qint64(bytes.size()));
         if (written <= 0)
-            return fail(WriteFailure::Stage::Write, written < 0 ? errno : ENOSPC);
-        p += written;
-        left -= std::size_t(written);
+            return false;
+        bytes.remove_prefix(std::size_t(written));
     }
-    if (::fsync(fd) != 0)
-        return fail(WriteFailure::Stage::Write, errno);
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0)
-        return fail(WriteFailure::Stage::Write, errno);
-    if (::rename(temp.constData(), target.constData()) != 0)
-        return fail(WriteFailure::Stage::Create, errno);
+    return true;
+}
+
+AtomicFile::AtomicFile(QString path) : m_path(std::move(path)) {}
+
+// An uncommitted QSaveFile discards its bytes when destroyed.
+AtomicFile::~AtomicFile() = default;
+
+std::optional<WriteFailure> AtomicFile::open() {
+    cancel();
+    // Where QSaveFile would explain in words of its own, give the system's
+    // reason, as for every other failure.
+    const QFileInfo existing(m_path);
+    if (existing.isDir())
+        return WriteFailure{WriteFailure::Stage::Create, systemReason(EISDIR)};
+    if (existing.exists() && !existing.isWritable())
+        return WriteFailure{WriteFailure::Stage::Create, systemReason(EACCES)};
+
+    m_file = std::make_unique<QSaveFile>(m_path);
+    // Unbuffered, so that a write that fails says so at once: a failure of
+    // the flush inside QSaveFile::commit() would go unreported.
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        const WriteFailure failure{WriteFailure::Stage::Create, m_file->errorString()};
+        m_file.reset();
+        return failure;
+    }
     return std::nullopt;
+}
+
+QIODevice& AtomicFile::device() {
+    Q_ASSERT(m_file);
+    return *m_file;
+}
+
+std::optional<WriteFailure> AtomicFile::write(std::string_view bytes) {
+    if (!m_file)
+        return WriteFailure{WriteFailure::Stage::Write, systemReason(EBADF)};
+    if (!writeAll(*m_file, bytes)) {
+        const WriteFailure failure{WriteFailure::Stage::Write, m_file->errorString()};
+        cancel();
+        return failure;
+    }
+    return std::nullopt;
+}
+
+std::optional<WriteFailure> AtomicFile::commit() {
+    if (!m_file)
+        return WriteFailure{WriteFailure::Stage::Write, systemReason(EBADF)};
+    std::optional<WriteFailure> failure;
+    // A write to device() whose failure its writer did not report.
+    if (m_file->error() != QFileDevice::NoError)
+        failure = WriteFailure{WriteFailure::Stage::Write, m_file->errorString()};
+    // QSaveFile syncs too, but does not report a failure: the bytes must be
+    // on the disk before the file takes the old one's place.
+    else if (::fdatasync(m_file->handle()) != 0)
+        failure = WriteFailure{WriteFailure::Stage::Write, systemReason(errno)};
+    else if (!m_file->commit())
+        failure = WriteFailure{WriteFailure::Stage::Create, m_file->errorString()};
+    m_file.reset();
+    return failure;
+}
+
+void AtomicFile::cancel() {
+    m_file.reset();
+}
+
+std::optional<WriteFailure> replaceFile(const QString& path, const Writer& write) {
+    AtomicFile file(path);
+    if (auto failure = file.open())
+        return failure;
+    if (!write(file.device()))
+        return WriteFailure{WriteFailure::Stage::Write, file.device().errorString()};
+    return file.commit();
+}
+
+std::optional<WriteFailure> replaceFile(const QString& path, std::string_view data) {
+    return replaceFile(path, [data](QIODevice& device) { return writeAll(device, data); });
 }
 
 } // namespace FileIO

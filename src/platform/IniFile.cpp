@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "base/AppError.h"
+#include "base/AsciiText.h"
 #include "base/Codepage.h"
 #include "base/NumberText.h"
 #include "platform/FileIO.h"
@@ -18,20 +19,6 @@ std::string_view trimmed(std::string_view s) {
     while (!s.empty() && blank(s.back()))
         s.remove_suffix(1);
     return s;
-}
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    }
-    return true;
 }
 
 // The name of a "[name]" line, or nullopt for any other line.
@@ -125,7 +112,7 @@ int IniFile::findSection(const QString& section) const {
     const std::string name = encode(section);
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const auto found = sectionName(m_lines[i]);
-        if (found && sameName(*found, name))
+        if (found && AsciiText::equalIgnoringCase(*found, std::string_view(name)))
             return int(i);
     }
     return -1;
@@ -143,7 +130,7 @@ int IniFile::findKey(int header, const QString& key) const {
     const int end = sectionEnd(header);
     for (int i = header + 1; i < end; ++i) {
         const auto found = keyName(m_lines[std::size_t(i)]);
-        if (found && sameName(*found, name))
+        if (found && AsciiText::equalIgnoringCase(*found, std::string_view(name)))
             return i;
     }
     return -1;
@@ -240,7 +227,7 @@ void IniFile::keepKeys(const QString& section, const QStringList& keep) {
         if (!name)
             return false;
         for (std::size_t i = 0; i < wanted.size(); ++i) {
-            if (sameName(*name, wanted[i])) {
+            if (AsciiText::equalIgnoringCase(*name, std::string_view(wanted[i]))) {
                 const bool repeat = seen[i];
                 seen[i] = true;
                 return repeat;
@@ -266,9 +253,14 @@ std::string IniFile::bytes() const {
     return out;
 }
 
+bool IniFile::write(QIODevice& device) const {
+    return FileIO::writeAll(device, bytes());
+}
+
 void IniFile::save() const {
     // Writing over a file that could not be read would lose its other lines.
-    if (m_unread || FileIO::replaceFile(m_path, bytes()))
+    if (m_unread ||
+        FileIO::replaceFile(m_path, [this](QIODevice& device) { return write(device); }))
         throw AppError(
             QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(m_path)));
 }

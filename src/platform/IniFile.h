@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class QIODevice;
+
 // A profile (INI) file: "[section]" lines followed by "key=value" lines.
 // Section and key names match regardless of ASCII letter case; a line whose
 // key name is empty ("=value") is no key. Values are read without their
@@ -42,14 +44,17 @@ public:
     // its other lines stay.
     void keepKeys(const QString& section, const QStringList& keep);
 
-    // Writes the file atomically. Throws AppError "Unable to write to <path>"
-    // when that fails or when the file could not be read.
+    // Writes the lines, each ended by CR LF; false when the device refuses
+    // them.
+    bool write(QIODevice& device) const;
+    // Replaces the file atomically with the lines. Throws AppError "Unable to
+    // write to <path>" when that fails or when the file could not be read.
     void save() const;
-    std::string bytes() const;
 
 private:
     QString decode(std::string_view bytes) const;
     std::string encode(QStringView text) const;
+    std::string bytes() const;
     int findSection(const QString& section) const; // index of the "[...]" line or -1
     int sectionEnd(int header) const;              // index past the section's last line
     int findKey(int header, const QString& key) const;

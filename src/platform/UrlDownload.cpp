@@ -1,11 +1,12 @@
 #include "platform/UrlDownload.h"
 
+#include "platform/FileIO.h"
+
 #include "base/AppError.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QUrl>
 #include <utility>
 
@@ -40,9 +41,10 @@ void UrlDownload::startToMemory(qint64 maxBytes) {
 
 void UrlDownload::startToFile(const QString& path) {
     m_status = Status::Running;
-    m_file = std::make_unique<QSaveFile>(path);
-    if (!m_file->open(QIODevice::WriteOnly)) {
-        finish(Status::Failed, cannotCreateFileMessage(path, m_file->errorString()));
+    m_file = std::make_unique<FileIO::AtomicFile>(path);
+    m_filePath = path;
+    if (const auto failure = m_file->open()) {
+        finish(Status::Failed, cannotCreateFileMessage(path, failure->reason));
         return;
     }
     start();
@@ -115,9 +117,9 @@ void UrlDownload::readAvailable() {
         return;
     }
     if (m_file) {
-        if (m_file->write(chunk) != chunk.size()) {
-            finish(Status::Failed,
-                   cannotCreateFileMessage(m_file->fileName(), m_file->errorString()));
+        if (const auto failure =
+                m_file->write(std::string_view(chunk.constData(), std::size_t(chunk.size())))) {
+            finish(Status::Failed, cannotCreateFileMessage(m_filePath, failure->reason));
             return;
         }
     } else {
@@ -137,9 +139,9 @@ void UrlDownload::replyFinished() {
         return;
     }
     if (m_file) {
-        const std::unique_ptr<QSaveFile> file = std::move(m_file);
-        if (!file->commit()) {
-            finish(Status::Failed, cannotCreateFileMessage(file->fileName(), file->errorString()));
+        const std::unique_ptr<FileIO::AtomicFile> file = std::move(m_file);
+        if (const auto failure = file->commit()) {
+            finish(Status::Failed, cannotCreateFileMessage(m_filePath, failure->reason));
             return;
         }
     }
@@ -161,7 +163,7 @@ void UrlDownload::finish(Status status, const QString& error) {
     }
     if (m_file) {
         // Drops the temporary file; the target keeps what it had.
-        m_file->cancelWriting();
+        m_file->cancel();
         m_file.reset();
     }
     if (status != Status::Succeeded)

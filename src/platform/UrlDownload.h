@@ -9,7 +9,9 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QSaveFile;
+namespace FileIO {
+class AtomicFile;
+}
 
 // One HTTP download, into memory or into a file, driven by the event loop so
 // that the program stays responsive while it runs. Redirects are followed to
@@ -80,6 +82,7 @@ private:
     QString m_error;
     QTimer m_stallTimer;
     std::unique_ptr<QNetworkAccessManager> m_manager;
-    QNetworkReply* m_reply = nullptr; // owned by the manager
-    std::unique_ptr<QSaveFile> m_file;
+    QNetworkReply* m_reply = nullptr;           // owned by the manager
+    std::unique_ptr<FileIO::AtomicFile> m_file; // the target, while downloading to a file
+    QString m_filePath;
 };

@@ -150,6 +150,10 @@ std::string serialize(const SeriesList& list) {
     return out;
 }
 
+bool write(QIODevice& device, const SeriesList& list) {
+    return FileIO::writeAll(device, serialize(list));
+}
+
 Loaded load(const QString& path) {
     Loaded loaded;
     if (!FileIO::isFile(path)) {
@@ -169,8 +173,9 @@ Loaded load(const QString& path) {
 }
 
 void save(const QString& path, const SeriesList& list) {
-    const std::string bytes = serialize(list);
-    if (const auto failure = FileIO::replaceFile(path, bytes)) {
+    const auto failure =
+        FileIO::replaceFile(path, [&list](QIODevice& device) { return write(device, list); });
+    if (failure) {
         if (failure->stage == FileIO::WriteFailure::Stage::Write)
             throw AppError(QStringLiteral("Stream write error"));
         throw AppError(cannotCreateFileMessage(path, failure->reason));

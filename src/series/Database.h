@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+class QIODevice;
+
 // The database file: one line per row, the five fields joined by the byte
 // 0xA4, every line ended by CR LF.
 namespace Database {
@@ -27,6 +29,9 @@ Parsed parse(std::string_view bytes);
 Parsed parseOwned(std::string bytes);
 
 std::string serialize(const SeriesList& list);
+// Writes the rows in the file's layout with one write; false when the device
+// refuses them (its errorString() says why).
+bool write(QIODevice& device, const SeriesList& list);
 
 enum class LoadOutcome { Loaded, Created };
 
@@ -40,8 +45,9 @@ struct Loaded {
 // "Cannot open file "<path>". <reason>" when it exists but cannot be read.
 Loaded load(const QString& path);
 
-// Replaces the file atomically. Throws AppError "Cannot create file "<path>".
-// <reason>" or "Stream write error"; the old file then stays as it was.
+// Replaces the file atomically with the rows. Throws AppError "Cannot create
+// file "<path>". <reason>" or "Stream write error"; the old file then stays
+// as it was.
 void save(const QString& path, const SeriesList& list);
 
 // The message listing the lines that were incomplete.

@@ -2,7 +2,19 @@
 
 #include "base/AppError.h"
 
-#include <limits>
+SeriesList::SeriesList(std::size_t arenaLimit) : m_arenaLimit(std::min(arenaLimit, kArenaLimit)) {}
+
+void SeriesList::checkRoom(std::size_t bytes) const {
+    if (bytes > m_arenaLimit || m_arena.size() > m_arenaLimit - bytes)
+        throw AppError(QStringLiteral("The series list is too large."));
+}
+
+void SeriesList::checkRoomFor(const SeriesRecord& record) const {
+    std::size_t total = kFieldCount - 1;
+    for (const std::string& field : record)
+        total += field.size();
+    checkRoom(total);
+}
 
 void SeriesList::reserve(std::size_t rows, std::size_t bytes) {
     m_rows.reserve(rows);
@@ -23,7 +35,7 @@ SeriesRecord SeriesList::record(int i) const {
 }
 
 void SeriesList::adoptArena(std::string bytes) {
-    if (bytes.size() > std::numeric_limits<std::uint32_t>::max())
+    if (bytes.size() > m_arenaLimit)
         throw AppError(QStringLiteral("The series list is too large."));
     m_rows.clear();
     m_arena = std::move(bytes);
@@ -46,8 +58,7 @@ void SeriesList::append(std::uint32_t id, const std::string_view* fields, int co
     std::size_t total = kFieldCount - 1;
     for (int f = 0; f < count && f < kFieldCount; ++f)
         total += fields[f].size();
-    if (m_arena.size() + total > std::numeric_limits<std::uint32_t>::max())
-        throw AppError(QStringLiteral("The series list is too large."));
+    checkRoom(total);
 
     Row row;
     row.id = id;
@@ -71,8 +82,9 @@ void SeriesList::append(std::uint32_t id, const SeriesRecord& record) {
 }
 
 void SeriesList::setRecord(int i, const SeriesRecord& record) {
-    m_garbage += span(m_rows[std::size_t(i)]);
+    const std::size_t old = span(m_rows[std::size_t(i)]);
     rewriteRow(i, record);
+    m_garbage += old;
     compactIfWasteful();
 }
 
@@ -92,7 +104,13 @@ void SeriesList::compactIfWasteful() {
     if (m_garbage < 65536 || m_garbage < m_arena.size() / 2)
         return;
     std::string arena;
-    arena.reserve(m_arena.size() - std::min(m_garbage, m_arena.size()));
+    // The compaction only saves memory: without room for it, the list keeps
+    // its unused bytes and stays as it is.
+    try {
+        arena.reserve(m_arena.size() - std::min(m_garbage, m_arena.size()));
+    } catch (const std::bad_alloc&) {
+        return;
+    }
     for (Row& row : m_rows) {
         const std::string_view bytes = joinedFields(row);
         row.begin = std::uint32_t(arena.size());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,13 @@ public:
         std::uint32_t begin = 0; // offset of the title in the arena
         std::array<std::uint32_t, kFieldCount> length{};
     };
+
+    // The most bytes the arena can hold: rows address it with 32-bit offsets.
+    static constexpr std::size_t kArenaLimit = std::numeric_limits<std::uint32_t>::max();
+
+    // A list whose arena holds at most `arenaLimit` bytes (kArenaLimit at
+    // the most).
+    explicit SeriesList(std::size_t arenaLimit = kArenaLimit);
 
     int size() const { return int(m_rows.size()); }
     bool isEmpty() const { return m_rows.empty(); }
@@ -47,7 +55,12 @@ public:
     // that all five lie together.
     void completeRow(int i);
 
-    // Appends a row; fields past `count` are left empty.
+    // Throws AppError "The series list is too large." when appending or
+    // setting `record` would not fit in the arena; nothing is changed then.
+    void checkRoomFor(const SeriesRecord& record) const;
+
+    // Appends a row; fields past `count` are left empty. Throws as
+    // checkRoomFor when the fields do not fit.
     void append(std::uint32_t id, const std::string_view* fields, int count);
     void append(std::uint32_t id, const SeriesRecord& record);
     void setRecord(int i, const SeriesRecord& record);
@@ -63,6 +76,7 @@ public:
 
 private:
     static std::size_t span(const Row& r);
+    void checkRoom(std::size_t bytes) const;
     // Writes the row's fields anew at the arena's end; the old bytes stay.
     void rewriteRow(int i, const SeriesRecord& record);
     void compactIfWasteful();
@@ -70,6 +84,7 @@ private:
     std::vector<Row> m_rows;
     std::string m_arena;
     std::size_t m_garbage = 0; // arena bytes no row points to any more
+    std::size_t m_arenaLimit;
 };
 
 inline std::size_t SeriesList::span(const Row& r) {

@@ -22,7 +22,7 @@ int SeriesModel::columnCount(const QModelIndex& parent) const {
 QString SeriesModel::text(int row, int column) const {
     if (column == IdColumn)
         return twoDigit(m_list.id(row));
-    return Codepage::toUnicode(m_list.field(row, column - 1));
+    return Codepage::toUnicode(m_list.field(row, fieldOf(column)));
 }
 
 QVariant SeriesModel::data(const QModelIndex& index, int role) const {
@@ -61,6 +61,8 @@ void SeriesModel::replaceAll(SeriesList list) {
 }
 
 void SeriesModel::appendRecord(const SeriesRecord& record) {
+    // A refused record must not leave the views told of a row that never came.
+    m_list.checkRoomFor(record);
     const int row = m_list.size();
     beginInsertRows({}, row, row);
     m_list.append(std::uint32_t(row + 1), record);
@@ -69,7 +71,7 @@ void SeriesModel::appendRecord(const SeriesRecord& record) {
 
 void SeriesModel::setRecord(int row, const SeriesRecord& record) {
     m_list.setRecord(row, record);
-    emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
+    emit dataChanged(index(row, IdColumn), index(row, RankColumn));
 }
 
 void SeriesModel::removeRecord(int row) {

@@ -20,6 +20,8 @@ public:
         RankColumn
     };
     static constexpr int kColumnCount = 6;
+    // The field a column other than the Id shows.
+    static constexpr int fieldOf(int column) { return column - TitleColumn; }
 
     explicit SeriesModel(QObject* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "settings/ColorText.h"
 
 #include "base/AppError.h"
+#include "base/AsciiText.h"
 #include "base/NumberText.h"
 
 #include <array>
@@ -116,16 +117,6 @@ QPalette::ColorRole systemRole(int index) {
     }
 }
 
-bool sameNameAscii(QStringView text, const char* name) {
-    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
-    qsizetype i = 0;
-    for (; name[i]; ++i) {
-        if (i >= text.size() || lower(text[i].unicode()) != lower(char16_t(name[i])))
-            return false;
-    }
-    return i == text.size();
-}
-
 } // namespace
 
 QString colorToText(ColorValue value) {
@@ -138,7 +129,7 @@ QString colorToText(ColorValue value) {
 
 std::optional<ColorValue> tryTextToColor(QStringView text) {
     for (const NamedColor& named : kNames) {
-        if (sameNameAscii(text, named.name))
+        if (AsciiText::equalIgnoringCase(text, std::string_view(named.name)))
             return ColorValue(named.value);
     }
     return parseInt32(text, IntegerForm::DecimalOrHex);

@@ -56,10 +56,6 @@ QString programDirectory() {
     return dir;
 }
 
-QString settingsPath() {
-    return programDirectory() + QLatin1String(kFileName);
-}
-
 MainSettings loadMain(const QString& path, const MainSettings& design) {
     MainSettings settings = design;
     settings.saveOnExit = false;

@@ -27,7 +27,6 @@ inline constexpr const char* kFileName = "config.ini";
 
 // The directory of the running executable, with a trailing separator.
 QString programDirectory();
-QString settingsPath();
 
 // Reads the settings; `design` holds the values to keep where the file is
 // missing, switched off (anything but save=yes) or a value unreadable. A

@@ -1,5 +1,6 @@
 #include "view/RowPainting.h"
 
+#include "series/SeriesModel.h"
 #include "series/SeriesRecord.h"
 
 namespace RowPainting {
@@ -21,11 +22,11 @@ int rankBucket(QStringView rank) {
 
 void drawSubItem(int position, int column, QStringView rank, const ColorScheme& scheme,
                  DrawState& state) {
-    if (column == 0)
+    if (column == SeriesModel::IdColumn)
         return;
-    if (column == 1 || column == 5)
+    if (column == SeriesModel::TitleColumn || column == SeriesModel::RankColumn)
         state.bold = true;
-    if (column == 5) {
+    if (column == SeriesModel::RankColumn) {
         if (const int bucket = rankBucket(rank))
             state.fontColor = scheme.rank[std::size_t(bucket - 1)];
     }
@@ -33,13 +34,13 @@ void drawSubItem(int position, int column, QStringView rank, const ColorScheme& 
 }
 
 QString infoTipText(const QStringList& captions, const QStringList& cells) {
-    static const char* const dots[6] = {
+    static const char* const dots[SeriesModel::kColumnCount] = {
         ".................: ", "..............: ", ".........: ",
         "..........: ",        ".......: ",        ".............: "};
     QString text = QStringLiteral("            Quick Info\r\n\r\n");
-    for (int c = 0; c < 6; ++c) {
+    for (int c = SeriesModel::IdColumn; c <= SeriesModel::RankColumn; ++c) {
         text += captions.value(c) + QLatin1String(dots[c]) + cells.value(c);
-        if (c < 5)
+        if (c < SeriesModel::RankColumn)
             text += QStringLiteral("\r\n");
     }
     return text;

@@ -23,7 +23,7 @@ enum Image { UpTriangle = 0, DownTriangle = 1, GreyArrow = 2, NavyArrow = 3 };
 // The row event: image and fill by the parity of the row's position.
 void drawItem(int position, const ColorScheme& scheme, DrawState& state);
 
-// The cell event for column 0..5; `rank` is the row's rank text.
+// The cell event for a column of SeriesModel; `rank` is the row's rank text.
 void drawSubItem(int position, int column, QStringView rank, const ColorScheme& scheme,
                  DrawState& state);
 

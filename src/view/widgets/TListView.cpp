@@ -23,7 +23,8 @@ public:
                                            ? pal.color(QPalette::Active, QPalette::Highlight)
                                            : toQColor(state.fillColor, pal));
         QRect textRect = option.rect.adjusted(2, 0, -2, 0);
-        if (index.column() == 0 && state.image >= 0 && state.image < m_view->m_pixmaps.size()) {
+        if (index.column() == SeriesModel::IdColumn && state.image >= 0 &&
+            state.image < m_view->m_pixmaps.size()) {
             const QPixmap& pixmap = m_view->m_pixmaps.at(state.image);
             painter->drawPixmap(textRect.left(),
                                 option.rect.top() + (option.rect.height() - 16) / 2, pixmap);
@@ -125,7 +126,7 @@ DrawState TListView::cellState(int row, int column) const {
 }
 
 QString TListView::infoTip(int row) const {
-    QString tip = m_model->text(row, 0);
+    QString tip = m_model->text(row, SeriesModel::IdColumn);
     if (OnInfoTip)
         OnInfoTip(row, tip);
     return tip;

@@ -19,7 +19,6 @@ public:
     void setSeriesModel(SeriesModel* model);
     SeriesModel* seriesModel() const { return m_model; }
     void setImages(QList<QImage> images);
-    const QList<QIcon>& images() const { return m_icons; }
 
     using ColumnClickHandler = std::function<void(QObject* sender, int column)>;
     ColumnClickHandler OnColumnClick;

@@ -15,9 +15,6 @@ public:
 
     void newColumnClick(QObject* sender, int column);
 
-    int sortColumn() const { return FSortParam.column; }
-    int sortDirection() const { return FSortParam.direction; }
-
 private:
     TListView* FListView;
     SortParam FSortParam; // FSortColumn and FSortDirection
