@@ -465,7 +465,7 @@ void TestExport::failedWriteKeepsOldFile() {
         QVERIFY(writeFile(path, "old"));
         QVERIFY(disk.fill());
         QCOMPARE(errorOf([&] { Export::writeFile(path, QByteArray(8192, 'x').toStdString()); }),
-                 QStringLiteral("Stream write error"));
+                 "Stream write error\n" + FileIO::systemReason(ENOSPC));
         QCOMPARE(readFile(path), QByteArray("old"));
         QCOMPARE(directoryEntries(dir.path()), QStringList({"filler", "list.csv"}));
     }

@@ -256,7 +256,8 @@ void TestExportWindow::failedWriteKeepsOldFile() {
     s.create();
     s.script().clear();
     exportAs(s, path, 2, {Dialogs::Answer::No, Dialogs::Answer::Yes});
-    QCOMPARE(s.script().texts(Kind::Error), QStringList{"Stream write error."});
+    QCOMPARE(s.script().texts(Kind::Error),
+             QStringList{"Stream write error\n" + FileIO::systemReason(ENOSPC) + u'.'});
     QCOMPARE(readFile(path), QByteArray("old"));
     QCOMPARE(directoryEntries(folder), QStringList({"filler", "list.csv"}));
 

@@ -684,7 +684,8 @@ void TestListView::writeFailureAtExit() {
     w.destroy();
     QCOMPARE(w.script().shown().size(), 1);
     QCOMPARE(w.script().texts(Dialogs::Script::Shown::Error),
-             QStringList({QStringLiteral("Unable to write to %1.").arg(w.settingsPath())}));
+             QStringList({QStringLiteral("Unable to write to %1\n%2.")
+                              .arg(w.settingsPath(), FileIO::systemReason(EISDIR))}));
     QVERIFY(QFileInfo(w.settingsPath()).isDir());
 }
 

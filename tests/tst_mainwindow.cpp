@@ -104,8 +104,10 @@ private slots:
     void selectCopiesRowIntoControls();
     void selectBadRowShowsError_data();
     void selectBadRowShowsError();
-    void shortLineLoadsWithNotice();
-    void titleOnlyLineCanBeDeleted();
+    void shortLinesAreFilled_data();
+    void shortLinesAreFilled();
+    void ownRowWithoutRankLoadsSilently();
+    void nulByteStopsLoadAndSaveAsks();
     void outOfRangeCountIsClamped();
     void updateRewritesSelectedRow();
     void deleteRenumbersAndResets_data();
@@ -554,53 +556,99 @@ void TestMainWindow::selectBadRowShowsError() {
     QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 1"));
 }
 
-void TestMainWindow::shortLineLoadsWithNotice() {
+void TestMainWindow::shortLinesAreFilled_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("rank missing") << dbLine({"Short", "04", "05", "06/07"})
+                                  << QStringList{"Short", "04", "05", "06/07", ""};
+    QTest::newRow("counts missing") << dbLine({"Short", "04", "05"})
+                                    << QStringList{"Short", "04", "05", "00/00", ""};
+    QTest::newRow("title only") << QByteArray("Lonely\r\n")
+                                << QStringList{"Lonely", "00", "00", "00/00", ""};
+}
+
+void TestMainWindow::shortLinesAreFilled() {
+    QFETCH(QByteArray, line);
+    QFETCH(QStringList, fields);
     WindowFixture s;
     QVERIFY(s.valid());
-    QVERIFY(s.writeDatabase(dbLine({"First", "01", "02", "03/02", "*"}) +
-                            dbLine({"Short", "04", "05"}) +
+    QVERIFY(s.writeDatabase(dbLine({"First", "01", "02", "03/02", "*"}) + line +
                             dbLine({"Third", "06", "07", "08/09", "* *"})));
     TForm1& form = s.open();
 
+    // One notice naming line 2 only; the summary works at once.
     QVERIFY(s.script().texts(Kind::Error).isEmpty());
     const QStringList notices = s.script().texts(Kind::Information);
     QCOMPARE(notices.size(), 1);
-    QVERIFY2(notices[0].contains(QRegularExpression(QStringLiteral("\\b2\\b"))),
+    QVERIFY2(notices[0].contains(QRegularExpression(QStringLiteral("Lines: 2$"))),
              qPrintable(notices[0]));
-    QVERIFY2(!notices[0].contains(QRegularExpression(QStringLiteral("\\b[13]\\b"))),
-             qPrintable(notices[0]));
-
-    QCOMPARE(column(form, SeriesModel::IdColumn), QStringList({"01", "02", "03"}));
-    QCOMPARE(column(form, SeriesModel::TitleColumn), QStringList({"First", "Short", "Third"}));
+    QCOMPARE(rowTexts(form, 1), QStringList{"02"} + fields);
     QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 3"));
-    QCOMPARE(form.StatusBar1->panelText(TForm1::SeasonsPanel), QStringLiteral("Seasson all: 11"));
+    QCOMPARE(form.StatusBar1->panelText(TForm1::SeasonsPanel),
+             QStringLiteral("Seasson all: %1").arg(7 + fields[1].toInt()));
 
+    // The row can be selected and updated.
     s.script().clear();
     clickRow(form, 1);
-    QCOMPARE(s.script().texts(Kind::Error), QStringList{"'' is not a valid integer value."});
-    QVERIFY(!form.Button2->isEnabled());
-    QVERIFY(form.Button3->isEnabled());
+    QVERIFY(s.script().shown().isEmpty());
+    QVERIFY(form.Button2->isEnabled());
+    QCOMPARE(form.SpinEdit1->value(), fields[1].toInt());
+
+    // Saved, the row is complete: the next start says nothing.
+    form.Save1->trigger();
+    QCOMPARE(s.script().texts(Kind::Information), QStringList{"Database saved."});
+    s.destroy();
+    s.script().clear();
+    s.open();
+    QVERIFY(s.script().shown().isEmpty());
 }
 
-void TestMainWindow::titleOnlyLineCanBeDeleted() {
-    // A line holding only a title: its season is empty, so the summary
-    // cannot be computed until the row is gone.
+void TestMainWindow::ownRowWithoutRankLoadsSilently() {
+    // The program writes a row without a rank as four fields and a separator.
     WindowFixture s;
     QVERIFY(s.valid());
-    QVERIFY(s.writeDatabase(dbLine({"First", "01", "02", "03/02", "*"}) + "Lonely\r\n"));
+    const QByteArray bytes = "NoRank\xA4" "01\xA4" "02\xA4" "03/04\xA4\r\n";
+    QVERIFY(s.writeDatabase(bytes));
     TForm1& form = s.open();
-    QCOMPARE(s.script().texts(Kind::Error), QStringList{"'' is not a valid integer value."});
-    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QString());
-
-    s.script().clear();
-    clickRow(form, 1);
-    QCOMPARE(s.script().texts(Kind::Error), QStringList{"'' is not a valid integer value."});
-    s.script().clear();
-    click(form.Button3);
     QVERIFY(s.script().shown().isEmpty());
-    QCOMPARE(column(form, SeriesModel::TitleColumn), QStringList{"First"});
-    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 1"));
-    QCOMPARE(form.StatusBar1->panelText(TForm1::SeasonsPanel), QStringLiteral("Seasson all: 1"));
+    QCOMPARE(rowTexts(form, 0), (QStringList{"01", "NoRank", "01", "02", "03/04", ""}));
+    form.Save1->trigger();
+    QCOMPARE(readFile(s.databasePath()), bytes);
+}
+
+void TestMainWindow::nulByteStopsLoadAndSaveAsks() {
+    WindowFixture s;
+    QVERIFY(s.valid());
+    QByteArray bytes = dbLine({"First", "01", "02", "03/02", "*"}) + "\r\n" +
+                       dbLine({"Second", "04", "05", "06/07", "*"}) +
+                       dbLine({"Third", "06", "07", "08/09", "* *"});
+    bytes[bytes.indexOf("cond")] = '\0';
+    QVERIFY(s.writeDatabase(bytes));
+    TForm1& form = s.open();
+
+    // The text before the NUL is read; line 3, cut short by it, is filled.
+    QVERIFY(s.script().texts(Kind::Error).isEmpty());
+    const QStringList notices = s.script().texts(Kind::Information);
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices[0].startsWith(QStringLiteral("The database file holds a NUL byte at line 3; "
+                                                  "the lines after it were not read.\n\n")),
+             qPrintable(notices[0]));
+    QVERIFY2(notices[0].endsWith(QStringLiteral("Lines: 3")), qPrintable(notices[0]));
+    QCOMPARE(column(form, SeriesModel::TitleColumn), QStringList({"First", "Se"}));
+
+    // Saving would drop the rows that were not read: the user is asked.
+    s.script().clear();
+    form.Save1->trigger();
+    QCOMPARE(s.script().texts(Kind::Question).size(), 1);
+    QVERIFY(s.script().texts(Kind::Question)[0].contains(
+        QDir::toNativeSeparators(s.databasePath())));
+    QCOMPARE(readFile(s.databasePath()), bytes);
+
+    s.script().answer(Dialogs::Answer::Yes);
+    form.Save1->trigger();
+    QCOMPARE(s.script().texts(Kind::Information), QStringList{"Database saved."});
+    QCOMPARE(readFile(s.databasePath()), dbLine({"First", "01", "02", "03/02", "*"}) +
+                                             dbLine({"Se", "00", "00", "00/00", ""}));
 }
 
 void TestMainWindow::outOfRangeCountIsClamped() {
@@ -880,7 +928,8 @@ void TestMainWindow::failedWriteKeepsOldFile() {
     addRow(form, QStringLiteral("Third"), 1);
     form.Save1->trigger();
 
-    QCOMPARE(s.script().texts(Kind::Error), QStringList{"Stream write error."});
+    QCOMPARE(s.script().texts(Kind::Error),
+             QStringList{"Stream write error\n" + FileIO::systemReason(ENOSPC) + u'.'});
     QVERIFY(s.script().texts(Kind::Information).isEmpty());
     QCOMPARE(readFile(s.databasePath()), kExampleFile);
     QCOMPARE(directoryEntries(s.workDirectory()), QStringList({"data.tvb", "filler"}));

@@ -248,7 +248,8 @@ void TestSearch::saveFailureLeavesFileWhole() {
         QSKIP(disk.refusal().constData());
     QVERIFY(writeFile(path, kEightSites));
     QVERIFY(disk.fill());
-    const QString message = QStringLiteral("Unable to write to %1").arg(path);
+    const QString message =
+        QStringLiteral("Unable to write to %1\n%2").arg(path, FileIO::systemReason(ENOSPC));
     const QString longLink = QStringLiteral("http://a/?q=") + QString(1500, u'x');
     try {
         SearchSiteFile::save(path, QList<SearchSite>(8, SearchSite{"a", longLink}));

@@ -726,7 +726,8 @@ void TestSearchWindow::editorSaveFailure() {
         QVERIFY(editor.isVisible());
     }));
     QCOMPARE(s.script().texts(Kind::Error),
-             QStringList{QStringLiteral("Unable to write to %1.").arg(s.searchSitesPath())});
+             QStringList{QStringLiteral("Unable to write to %1\n%2.")
+                             .arg(s.searchSitesPath(), FileIO::systemReason(EISDIR))});
     QVERIFY(s.script().texts(Kind::Information).isEmpty());
     QVERIFY(QFileInfo(s.searchSitesPath()).isDir());
 }

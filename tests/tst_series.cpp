@@ -83,31 +83,39 @@ QByteArray exampleBytes() {
 
 // The load's rules written the plain way: cut at NUL, split into lines at
 // CR LF / CR / LF, skip empty lines, split each at 0xA4 dropping an empty
-// last piece, keep five fields.
+// last piece, keep five fields, fill missing ones ("00", "00/00", an empty
+// rank); four fields and a separator are complete.
 struct PlainParse {
     QList<QByteArrayList> rows;
     std::vector<int> incomplete;
+    int nulLine = 0;
 };
 
 PlainParse plainParse(QByteArray bytes) {
-    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+    PlainParse result;
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) {
         bytes.truncate(nul);
+        QByteArray before = bytes;
+        before.replace("\r\n", "\n");
+        result.nulLine = int(before.count('\n') + before.count('\r')) + 1;
+    }
     bytes.replace("\r\n", "\n");
     bytes.replace('\r', '\n');
     QByteArrayList lines = bytes.split('\n');
     if (bytes.endsWith('\n'))
         lines.removeLast();
-    PlainParse result;
+    const QByteArrayList fill{"", "00", "00", "00/00", ""};
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines[i].isEmpty())
             continue;
         QByteArrayList fields = lines[i].split('\xA4');
+        const bool emptyRank = fields.size() == kFieldCount;
         if (fields.size() > 1 && fields.back().isEmpty())
             fields.removeLast();
-        if (fields.size() < kFieldCount)
+        if (fields.size() < kFieldCount && !emptyRank)
             result.incomplete.push_back(int(i) + 1);
         while (fields.size() < kFieldCount)
-            fields.append(QByteArray());
+            fields.append(fill[fields.size()]);
         result.rows.append(fields.mid(0, kFieldCount));
     }
     return result;
@@ -290,13 +298,24 @@ void TestSeries::parseNulEndsText() {
     const Database::Parsed parsed = Database::parse(bytes);
     QCOMPARE(parsed.list.size(), 1);
     QCOMPARE(rowFields(parsed.list, 0), (QByteArrayList{"a", "b", "c", "d", "e"}));
+    QCOMPARE(parsed.nulLine, 2);
+    QCOMPARE(Database::loadNotice(parsed),
+             QStringLiteral("The database file holds a NUL byte at line 2; the lines after it "
+                            "were not read."));
 
     std::string midLine = fieldsLine("ab|c|d|e|f\r\n");
     midLine[1] = '\0';
     const Database::Parsed cut = Database::parse(midLine);
     QCOMPARE(cut.list.size(), 1);
-    QCOMPARE(rowFields(cut.list, 0), (QByteArrayList{"a", "", "", "", ""}));
+    QCOMPARE(rowFields(cut.list, 0), (QByteArrayList{"a", "00", "00", "00/00", ""}));
     QCOMPARE(cut.incompleteLines, std::vector<int>{1});
+    QCOMPARE(cut.nulLine, 1);
+
+    // Line ends of every kind count, empty lines too; a CR just before the
+    // NUL ends its line.
+    QCOMPARE(Database::parse(std::string("\r\n\r\n\n\r\0", 7)).nulLine, 5);
+    QCOMPARE(Database::parse(std::string("\0", 1)).nulLine, 1);
+    QCOMPARE(Database::parse(fieldsLine("a|b|c|d|e\r\n")).nulLine, 0);
 }
 
 void TestSeries::parseFields_data() {
@@ -314,10 +333,16 @@ void TestSeries::parseFields_data() {
     QTest::newRow("title spaces kept")
         << qb(fieldsLine("  Lost \t|02|05|03/02|*"))
         << QByteArrayList{"  Lost \t", "02", "05", "03/02", "*"} << true;
-    QTest::newRow("empty rank") << qb(fieldsLine("a|b|c|d|"))
-                                << QByteArrayList{"a", "b", "c", "d", ""} << false;
-    QTest::newRow("title only") << QByteArray("Lost") << QByteArrayList{"Lost", "", "", "", ""}
-                                << false;
+    QTest::newRow("empty rank after separator")
+        << qb(fieldsLine("a|b|c|d|")) << QByteArrayList{"a", "b", "c", "d", ""} << true;
+    QTest::newRow("rank missing") << qb(fieldsLine("a|b|c|d"))
+                                  << QByteArrayList{"a", "b", "c", "d", ""} << false;
+    QTest::newRow("counts missing after separator")
+        << qb(fieldsLine("a|b|c|")) << QByteArrayList{"a", "b", "c", "00/00", ""} << false;
+    QTest::newRow("empty fields stay empty")
+        << qb(fieldsLine("a|||")) << QByteArrayList{"a", "", "", "00/00", ""} << false;
+    QTest::newRow("title only") << QByteArray("Lost")
+                                << QByteArrayList{"Lost", "00", "00", "00/00", ""} << false;
     QTest::newRow("high bytes") << qb(fieldsLine("\xC9t\xE9|01|02|03/04|*"))
                                 << QByteArrayList{"\xC9t\xE9", "01", "02", "03/04", "*"} << true;
 }
@@ -352,6 +377,7 @@ void TestSeries::parseAgreesWithPlainSplitting() {
             QCOMPARE(parsed.list.id(row), std::uint32_t(row + 1));
         }
         QCOMPARE(parsed.incompleteLines, expected.incomplete);
+        QCOMPARE(parsed.nulLine, expected.nulLine);
         // Writing back gives the rows joined the plain way.
         QByteArray joined;
         for (const QByteArrayList& fields : expected.rows)
@@ -369,7 +395,7 @@ void TestSeries::parseShortLineInMiddle() {
                                          "k|l|m|n|o\r\n");
     const Database::Parsed parsed = Database::parse(bytes);
     QCOMPARE(parsed.list.size(), 4);
-    QCOMPARE(rowFields(parsed.list, 1), (QByteArrayList{"short", "x", "", "", ""}));
+    QCOMPARE(rowFields(parsed.list, 1), (QByteArrayList{"short", "x", "00", "00/00", ""}));
     QCOMPARE(rowFields(parsed.list, 2), (QByteArrayList{"f", "g", "h", "i", "j"}));
     QCOMPARE(rowFields(parsed.list, 3), (QByteArrayList{"k", "l", "m", "n", "o"}));
     for (int i = 0; i < 4; ++i)
@@ -536,7 +562,7 @@ void TestSeries::saveFailingMidWriteKeepsOldFile() {
         Database::save(path, longer);
         QFAIL("the save did not fail");
     } catch (const AppError& e) {
-        QCOMPARE(e.message(), QStringLiteral("Stream write error"));
+        QCOMPARE(e.message(), "Stream write error\n" + FileIO::systemReason(ENOSPC));
     }
     QCOMPARE(readFile(path), exampleBytes());
     QCOMPARE(directoryEntries(dir.path()),

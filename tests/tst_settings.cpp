@@ -535,8 +535,8 @@ void TestSettings::iniSaveFailure() {
         ini.save();
         QFAIL("the save did not fail");
     } catch (const AppError& e) {
-        QCOMPARE(e.message(),
-                 QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to %1\n%2")
+                                  .arg(QDir::toNativeSeparators(path), FileIO::systemReason(EISDIR)));
     }
     QVERIFY(QFileInfo(path).isDir());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -560,8 +560,9 @@ void TestSettings::iniUnreadFileIsNotOverwritten() {
         ini.save();
         QFAIL("the save replaced a file it could not read");
     } catch (const AppError& e) {
-        QCOMPARE(e.message(),
-                 QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+        // The reason the file was not read.
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to %1\n%2")
+                                  .arg(QDir::toNativeSeparators(path), FileIO::systemReason(EIO)));
     }
     QCOMPARE(readFile(path), original);
 }
@@ -655,8 +656,8 @@ void TestSettings::saveMainFailure() {
         Settings::saveMain(path, MainSettings());
         QFAIL("the save did not fail");
     } catch (const AppError& e) {
-        QCOMPARE(e.message(),
-                 QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(e.message(), QStringLiteral("Unable to write to %1\n%2")
+                                  .arg(QDir::toNativeSeparators(path), FileIO::systemReason(EISDIR)));
     }
 }
 

@@ -167,8 +167,11 @@ void TForm1::loadDatabase() {
         throw;
     }
     m_series->replaceAll(std::move(loaded.parsed.list));
-    if (!loaded.parsed.incompleteLines.empty())
-        Dialogs::information(this, Database::incompleteLinesMessage(loaded.parsed.incompleteLines));
+    // The rows after a NUL byte are not in the list: a save would lose them.
+    m_databaseUnread = loaded.parsed.nulLine > 0;
+    const QString notice = Database::loadNotice(loaded.parsed);
+    if (!notice.isEmpty())
+        Dialogs::information(this, notice);
 }
 
 bool TForm1::confirmClose() {
@@ -353,8 +356,8 @@ void TForm1::UpdateSummary() {
 void TForm1::Button5Click() {
     if (m_databaseUnread) {
         const QString text =
-            QStringLiteral("The database file \"%1\" could not be read at start-up. Replace it "
-                           "with the rows shown?")
+            QStringLiteral("The database file \"%1\" could not be read in full at start-up. "
+                           "Replace it with the rows shown?")
                 .arg(QDir::toNativeSeparators(m_paths.databasePath));
         if (Dialogs::question(this, text) != Dialogs::Answer::Yes)
             return;

@@ -182,7 +182,7 @@ private:
     QPersistentModelIndex m_selectedIndex; // the row last selected
     bool m_headerImageFlag = false;
     bool m_modified = false;
-    bool m_databaseUnread = false; // the file exists but could not be read at start
+    bool m_databaseUnread = false; // the file exists but was not read in full at start
     bool m_removingRows = false;   // selection changes during a Delete are the list's own
     std::vector<std::unique_ptr<TListViewSortOnClick>> m_objectList;
     SiteTable m_sites;

@@ -3,7 +3,6 @@
 #include "base/AppError.h"
 #include "platform/FileIO.h"
 
-#include <QDir>
 
 namespace Export {
 
@@ -30,12 +29,8 @@ Target target(const QString& chosen, Format format,
 }
 
 void writeFile(const QString& path, std::string_view bytes) {
-    if (const auto failure = FileIO::replaceFile(path, bytes)) {
-        if (failure->stage == FileIO::WriteFailure::Stage::Write)
-            throw AppError(QStringLiteral("Stream write error"));
-        throw AppError(QStringLiteral("Cannot create file \"%1\". %2")
-                           .arg(QDir::toNativeSeparators(path), failure->reason));
-    }
+    if (const auto failure = FileIO::replaceFile(path, bytes))
+        throw AppError(FileIO::failureMessage(path, *failure));
 }
 
 } // namespace Export

@@ -69,6 +69,32 @@ bool startsWithUtf16Bom(std::string_view bytes) {
     return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
 }
 
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+bool breaksLine(QStringView text) {
+    return text.contains(u'\r') || text.contains(u'\n') || text.contains(QChar(u'\0'));
+}
+
+// Why `name` cannot be read back as the section it names, if it cannot.
+std::optional<QString> sectionRefusal(QStringView name) {
+    if (name.isEmpty() || isBlank(name.front()) || isBlank(name.back()) || name.contains(u']') ||
+        breaksLine(name))
+        return QStringLiteral("A section name may not be empty, hold \"]\", a line break or a "
+                              "NUL, nor begin or end with a blank");
+    return std::nullopt;
+}
+
+// Why `key` cannot be read back as the key it names, if it cannot.
+std::optional<QString> keyRefusal(QStringView key) {
+    if (key.isEmpty() || isBlank(key.front()) || isBlank(key.back()) || key.front() == u'[' ||
+        key.front() == u';' || key.contains(u'=') || breaksLine(key))
+        return QStringLiteral("A key may not be empty, hold \"=\", a line break or a NUL, nor "
+                              "begin with \"[\", \";\" or a blank or end with a blank");
+    return std::nullopt;
+}
+
 } // namespace
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {
@@ -76,10 +102,14 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {
         return;
     m_exists = true;
     const FileIO::ReadResult read = FileIO::readWholeFile(m_path);
+    if (!read.bytes) {
+        m_unread = read.reason;
+        return;
+    }
     // UTF-16 text would be rewritten as neither UTF-16 nor 8-bit text, so
     // such a file reads as empty and is left alone.
-    if (!read.bytes || startsWithUtf16Bom(*read.bytes)) {
-        m_unread = true;
+    if (startsWithUtf16Bom(*read.bytes)) {
+        m_unread = QStringLiteral("The file is UTF-16 text, which this program does not write");
         return;
     }
     const std::string& bytes = *read.bytes;
@@ -149,7 +179,8 @@ QString IniFile::readString(const QString& section, const QString& key,
     const std::string* line = rawValue(section, key);
     if (!line)
         return defaultValue.trimmed().left(kMaxValueLength);
-    const std::string_view text(*line);
+    std::string_view text(*line);
+    text = text.substr(0, text.find('\0'));
     return decode(unquoted(text.substr(text.find('=') + 1))).left(kMaxValueLength);
 }
 
@@ -178,6 +209,12 @@ QStringList IniFile::keys(const QString& section) const {
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    if (const auto refusal = sectionRefusal(section))
+        unableToWrite(*refusal);
+    if (const auto refusal = keyRefusal(key))
+        unableToWrite(*refusal);
+    if (breaksLine(value))
+        unableToWrite(QStringLiteral("A value may not hold a line break or a NUL"));
     const std::string encodedValue = storedValue(encode(value));
     const auto lineOf = [&](std::string_view name) {
         std::string line(name);
@@ -257,12 +294,18 @@ bool IniFile::write(QIODevice& device) const {
     return FileIO::writeAll(device, bytes());
 }
 
+void IniFile::unableToWrite(const QString& reason) const {
+    throw AppError(QStringLiteral("Unable to write to %1\n%2")
+                       .arg(QDir::toNativeSeparators(m_path), reason));
+}
+
 void IniFile::save() const {
     // Writing over a file that could not be read would lose its other lines.
-    if (m_unread ||
-        FileIO::replaceFile(m_path, [this](QIODevice& device) { return write(device); }))
-        throw AppError(
-            QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(m_path)));
+    if (!m_unread.isEmpty())
+        unableToWrite(m_unread);
+    if (const auto failure =
+            FileIO::replaceFile(m_path, [this](QIODevice& device) { return write(device); }))
+        unableToWrite(failure->reason);
 }
 
 QString readProfileString(const QString& path, const QString& section, const QString& key,

@@ -14,7 +14,11 @@ class QIODevice;
 // quotes around the whole value, and at most 2047 characters long.
 // A write replaces the key's line (keeping the key's spelling found in the
 // file), or adds the key at the end of its section, or adds the section at
-// the end of the file; every other line keeps its bytes. Lines are written
+// the end of the file; every other line keeps its bytes. A section name,
+// key or value that the file could not give back as it was written (one
+// that would break its line or be read as another) is refused. A value is
+// read up to a NUL byte, as the system's profile functions read it, so what
+// is read can be written back. Lines are written
 // with CR LF, text in the code page; a file that starts with a UTF-8 byte
 // order mark keeps it and is read and written as UTF-8.
 class IniFile {
@@ -36,6 +40,11 @@ public:
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
     QStringList keys(const QString& section) const;
 
+    // Throws AppError "Unable to write to <path>" with the reason on a
+    // second line, changing nothing, when the section name is empty, holds
+    // "]", or begins or ends with a blank; when the key is empty, holds "=",
+    // begins with "[", ";" or a blank, or ends with a blank; or when any of
+    // them holds a line break (CR, LF) or a NUL.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
@@ -48,10 +57,12 @@ public:
     // them.
     bool write(QIODevice& device) const;
     // Replaces the file atomically with the lines. Throws AppError "Unable to
-    // write to <path>" when that fails or when the file could not be read.
+    // write to <path>", with the reason on a second line, when that fails or
+    // when the file could not be read.
     void save() const;
 
 private:
+    [[noreturn]] void unableToWrite(const QString& reason) const;
     QString decode(std::string_view bytes) const;
     std::string encode(QStringView text) const;
     std::string bytes() const;
@@ -62,7 +73,7 @@ private:
 
     QString m_path;
     bool m_exists = false;
-    bool m_unread = false; // the file exists but could not be read, or is UTF-16
+    QString m_unread;    // why the file, which exists, was not read (empty when it was)
     bool m_utf8 = false;   // the file starts with a UTF-8 byte order mark
     std::vector<std::string> m_lines;
 };

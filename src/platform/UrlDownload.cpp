@@ -44,7 +44,7 @@ void UrlDownload::startToFile(const QString& path) {
     m_file = std::make_unique<FileIO::AtomicFile>(path);
     m_filePath = path;
     if (const auto failure = m_file->open()) {
-        finish(Status::Failed, cannotCreateFileMessage(path, failure->reason));
+        finish(Status::Failed, FileIO::failureMessage(path, *failure));
         return;
     }
     start();
@@ -119,7 +119,7 @@ void UrlDownload::readAvailable() {
     if (m_file) {
         if (const auto failure =
                 m_file->write(std::string_view(chunk.constData(), std::size_t(chunk.size())))) {
-            finish(Status::Failed, cannotCreateFileMessage(m_filePath, failure->reason));
+            finish(Status::Failed, FileIO::failureMessage(m_filePath, *failure));
             return;
         }
     } else {
@@ -141,7 +141,7 @@ void UrlDownload::replyFinished() {
     if (m_file) {
         const std::unique_ptr<FileIO::AtomicFile> file = std::move(m_file);
         if (const auto failure = file->commit()) {
-            finish(Status::Failed, cannotCreateFileMessage(m_filePath, failure->reason));
+            finish(Status::Failed, FileIO::failureMessage(m_filePath, *failure));
             return;
         }
     }

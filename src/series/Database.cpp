@@ -70,6 +70,29 @@ private:
     unsigned m_mask;
 };
 
+// The 1-based line on which `offset` lies.
+int lineAt(std::string_view text, std::size_t offset) {
+    int line = 1;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++line;
+    }
+    return line;
+}
+
+// What a field missing from a short line is given.
+std::string_view missingFieldText(int field) {
+    switch (field) {
+    case SeasonField:
+    case EpisodeField:
+        return "00";
+    case DownSubField:
+        return "00/00";
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 Parsed parse(std::string_view bytes) {
@@ -77,17 +100,24 @@ Parsed parse(std::string_view bytes) {
 }
 
 Parsed parseOwned(std::string bytes) {
-    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size()))
-        bytes.resize(std::size_t(static_cast<const char*>(nul) - bytes.data()));
-
     Parsed parsed;
+    if (const void* nul = std::memchr(bytes.data(), '\0', bytes.size())) {
+        const std::size_t at = std::size_t(static_cast<const char*>(nul) - bytes.data());
+        parsed.nulLine = lineAt(bytes, at);
+        bytes.resize(at);
+    }
+
     SeriesList& list = parsed.list;
     list.adoptArena(std::move(bytes));
     // The arena is not changed while it is scanned: incomplete rows are
     // copied out only afterwards.
     const std::string_view text = list.arena();
     const std::size_t n = text.size();
-    std::vector<int> incompleteRows;
+    struct IncompleteRow {
+        int row;
+        int fields; // the fields the line had
+    };
+    std::vector<IncompleteRow> incompleteRows;
     // A first guess at the number of rows; the list grows past it if need be.
     list.reserve(n / 32 + 1, 0);
 
@@ -113,15 +143,19 @@ Parsed parseOwned(std::string bytes) {
             break;
         ++lineNumber;
         if (at > lineStart) {
-            if (at > fieldStart || fields == 0) {
+            const bool endsInSeparator = fields > 0 && at == fieldStart;
+            if (!endsInSeparator) {
                 if (fields < kFieldCount)
                     lengths[std::size_t(fields)] = std::uint32_t(at - fieldStart);
                 ++fields;
             }
             list.appendInPlace(++id, std::uint32_t(lineStart), lengths);
-            if (fields < kFieldCount) {
+            // Four fields and a separator: the rank is there, and empty.
+            const bool complete =
+                fields >= kFieldCount || (fields == kFieldCount - 1 && endsInSeparator);
+            if (!complete) {
                 parsed.incompleteLines.push_back(lineNumber);
-                incompleteRows.push_back(list.size() - 1);
+                incompleteRows.push_back({list.size() - 1, fields});
             }
         }
         if (at == n)
@@ -135,8 +169,12 @@ Parsed parseOwned(std::string bytes) {
         fields = 0;
         lengths = {};
     }
-    for (const int row : incompleteRows)
-        list.completeRow(row);
+    for (const IncompleteRow& incomplete : incompleteRows) {
+        SeriesRecord record = list.record(incomplete.row);
+        for (int f = incomplete.fields; f < kFieldCount; ++f)
+            record[std::size_t(f)] = missingFieldText(f);
+        list.completeRow(incomplete.row, record);
+    }
     return parsed;
 }
 
@@ -155,6 +193,7 @@ bool write(QIODevice& device, const SeriesList& list) {
 }
 
 Loaded load(const QString& path) {
+    FileIO::removeStaleTemporaryFiles(path);
     Loaded loaded;
     if (!FileIO::isFile(path)) {
         loaded.outcome = LoadOutcome::Created;
@@ -175,11 +214,8 @@ Loaded load(const QString& path) {
 void save(const QString& path, const SeriesList& list) {
     const auto failure =
         FileIO::replaceFile(path, [&list](QIODevice& device) { return write(device, list); });
-    if (failure) {
-        if (failure->stage == FileIO::WriteFailure::Stage::Write)
-            throw AppError(QStringLiteral("Stream write error"));
-        throw AppError(cannotCreateFileMessage(path, failure->reason));
-    }
+    if (failure)
+        throw AppError(FileIO::failureMessage(path, *failure));
 }
 
 QString incompleteLinesMessage(const std::vector<int>& lines) {
@@ -190,9 +226,22 @@ QString incompleteLinesMessage(const std::vector<int>& lines) {
     QString list = numbers.join(QStringLiteral(", "));
     if (lines.size() > kShown)
         list += QStringLiteral(" and %1 more").arg(lines.size() - kShown);
-    return QStringLiteral("Some lines of the database file have fewer than five fields; their "
-                          "missing fields were left empty.\nLines: %1")
+    return QStringLiteral("Some lines of the database file have fewer than five fields; a "
+                          "missing season or episode was set to \"00\", a missing "
+                          "downloaded/subtitled to \"00/00\", and a missing rank left empty.\n"
+                          "Lines: %1")
         .arg(list);
+}
+
+QString loadNotice(const Parsed& parsed) {
+    QStringList parts;
+    if (parsed.nulLine > 0)
+        parts << QStringLiteral("The database file holds a NUL byte at line %1; the lines after "
+                                "it were not read.")
+                     .arg(parsed.nulLine);
+    if (!parsed.incompleteLines.empty())
+        parts << incompleteLinesMessage(parsed.incompleteLines);
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 } // namespace Database

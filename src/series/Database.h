@@ -19,11 +19,15 @@ using ::kFieldSeparator;
 struct Parsed {
     SeriesList list;
     std::vector<int> incompleteLines; // 1-based numbers of lines with fewer than five fields
+    int nulLine = 0; // the 1-based line holding a NUL byte, where reading stopped; 0 for none
 };
 
 // CR LF, a lone CR and a lone LF each end a line; a NUL byte ends the text;
-// empty lines are skipped; fields past the fifth are dropped and missing ones
-// left empty. Ids are given by row position.
+// empty lines are skipped; fields past the fifth are dropped. A missing
+// season or episode becomes "00", a missing downloaded/subtitled "00/00"
+// and a missing rank stays empty; an empty rank after the fourth separator,
+// as the program writes a row without a rank, is no missing field. Ids are
+// given by row position.
 Parsed parse(std::string_view bytes);
 // The same, keeping `bytes` as the list's storage instead of copying it.
 Parsed parseOwned(std::string bytes);
@@ -41,7 +45,8 @@ struct Loaded {
 };
 
 // Reads the file, or creates it empty when no file is there (creation
-// failures are not reported: the list is simply empty). Throws AppError
+// failures are not reported: the list is simply empty). Saves killed in
+// earlier runs may have left temporary files beside it: they go first. Throws AppError
 // "Cannot open file "<path>". <reason>" when it exists but cannot be read.
 Loaded load(const QString& path);
 
@@ -52,5 +57,9 @@ void save(const QString& path, const SeriesList& list);
 
 // The message listing the lines that were incomplete.
 QString incompleteLinesMessage(const std::vector<int>& lines);
+// What the user is told after the load: the line where a NUL byte stopped the
+// reading, the incomplete lines; empty when the file was read whole and
+// every line was complete.
+QString loadNotice(const Parsed& parsed);
 
 } // namespace Database

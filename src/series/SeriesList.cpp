@@ -42,10 +42,10 @@ void SeriesList::adoptArena(std::string bytes) {
     m_garbage = 0;
 }
 
-void SeriesList::completeRow(int i) {
+void SeriesList::completeRow(int i, const SeriesRecord& record) {
     // Not through setRecord: an incomplete row's span is not its bytes, so
     // it must neither count as garbage nor be moved by a compaction.
-    rewriteRow(i, record(i));
+    rewriteRow(i, record);
 }
 
 void SeriesList::rewriteRow(int i, const SeriesRecord& record) {

@@ -51,9 +51,9 @@ public:
     // by single separators. Fields of length 0 may be missing there.
     void appendInPlace(std::uint32_t id, std::uint32_t begin,
                        const std::array<std::uint32_t, kFieldCount>& lengths);
-    // Copies a row whose fields were appended in place with some missing, so
-    // that all five lie together.
-    void completeRow(int i);
+    // Replaces a row whose fields were appended in place with some missing
+    // by `record`, written anew so that all five lie together.
+    void completeRow(int i, const SeriesRecord& record);
 
     // Throws AppError "The series list is too large." when appending or
     // setting `record` would not fit in the arena; nothing is changed then.

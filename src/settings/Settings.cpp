@@ -1,5 +1,6 @@
 #include "settings/Settings.h"
 
+#include "platform/FileIO.h"
 #include "platform/IniFile.h"
 
 #include <QCoreApplication>
@@ -57,6 +58,9 @@ QString programDirectory() {
 }
 
 MainSettings loadMain(const QString& path, const MainSettings& design) {
+    // Saves killed in earlier runs may have left temporary files in the
+    // settings folder (this file's and the search sites').
+    FileIO::removeStaleTemporaryFiles(path);
     MainSettings settings = design;
     settings.saveOnExit = false;
     const ColorScheme startup;

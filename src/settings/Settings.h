@@ -30,7 +30,8 @@ QString programDirectory();
 
 // Reads the settings; `design` holds the values to keep where the file is
 // missing, switched off (anything but save=yes) or a value unreadable. A
-// colour that cannot be read keeps its start-up colour.
+// colour that cannot be read keeps its start-up colour. First removes the
+// temporary files that killed saves left in the settings folder.
 MainSettings loadMain(const QString& path, const MainSettings& design);
 
 // Writes all values when the mark is set, else only save=no. Throws AppError

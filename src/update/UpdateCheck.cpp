@@ -5,7 +5,6 @@
 #include "base/NumberText.h"
 #include "platform/FileIO.h"
 
-#include <QFileInfo>
 
 #ifndef TELLAVO_UPDATE_HOST
 #define TELLAVO_UPDATE_HOST "tellavo.example.org"
@@ -96,11 +95,8 @@ void checkFileName(const QString& name) {
 }
 
 void checkTarget(const QString& path) {
-    if (QFileInfo::exists(path) && !FileIO::isFile(path)) {
-        const QString reason = QFileInfo(path).isDir() ? QStringLiteral("Is a directory")
-                                                       : QStringLiteral("Not a regular file");
-        throw AppError(cannotCreateFileMessage(path, reason));
-    }
+    if (const auto refusal = FileIO::replaceRefusal(path))
+        throw AppError(cannotCreateFileMessage(path, *refusal));
 }
 
 } // namespace UpdateCheck
