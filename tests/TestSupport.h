@@ -27,7 +27,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -132,6 +138,39 @@ private:
 // it fails with EIO.
 inline bool linkToUnreadableFile(const QString& path) {
     return QFile::link(QStringLiteral("/proc/self/mem"), path);
+}
+
+// Makes `path` a character device node like /dev/null (the same device
+// numbers), so that a test can see a device replaced without risking the
+// system's own. False where the system refuses (without the right to make
+// devices).
+inline bool makeNullDevice(const QString& path) {
+    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+
+// Makes `path` a Unix socket, bound and then closed, so its node stays.
+inline bool makeSocket(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (std::size_t(native.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// The kind of what stands at `path`, not following a link: S_IFREG,
+// S_IFCHR, ...; 0 for nothing.
+inline mode_t nodeKind(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & S_IFMT;
 }
 
 #ifdef QT_WIDGETS_LIB

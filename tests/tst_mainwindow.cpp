@@ -561,8 +561,8 @@ void TestMainWindow::shortLinesAreFilled_data() {
     QTest::addColumn<QStringList>("fields");
     QTest::newRow("rank missing") << dbLine({"Short", "04", "05", "06/07"})
                                   << QStringList{"Short", "04", "05", "06/07", ""};
-    QTest::newRow("counts missing") << dbLine({"Short", "04", "05"})
-                                    << QStringList{"Short", "04", "05", "00/00", ""};
+    QTest::newRow("counts missing")
+        << dbLine({"Short", "04", "05"}) << QStringList{"Short", "04", "05", "00/00", ""};
     QTest::newRow("title only") << QByteArray("Lonely\r\n")
                                 << QStringList{"Lonely", "00", "00", "00/00", ""};
 }
@@ -607,7 +607,10 @@ void TestMainWindow::ownRowWithoutRankLoadsSilently() {
     // The program writes a row without a rank as four fields and a separator.
     WindowFixture s;
     QVERIFY(s.valid());
-    const QByteArray bytes = "NoRank\xA4" "01\xA4" "02\xA4" "03/04\xA4\r\n";
+    const QByteArray bytes = "NoRank\xA4"
+                             "01\xA4"
+                             "02\xA4"
+                             "03/04\xA4\r\n";
     QVERIFY(s.writeDatabase(bytes));
     TForm1& form = s.open();
     QVERIFY(s.script().shown().isEmpty());
@@ -640,15 +643,15 @@ void TestMainWindow::nulByteStopsLoadAndSaveAsks() {
     s.script().clear();
     form.Save1->trigger();
     QCOMPARE(s.script().texts(Kind::Question).size(), 1);
-    QVERIFY(s.script().texts(Kind::Question)[0].contains(
-        QDir::toNativeSeparators(s.databasePath())));
+    QVERIFY(
+        s.script().texts(Kind::Question)[0].contains(QDir::toNativeSeparators(s.databasePath())));
     QCOMPARE(readFile(s.databasePath()), bytes);
 
     s.script().answer(Dialogs::Answer::Yes);
     form.Save1->trigger();
     QCOMPARE(s.script().texts(Kind::Information), QStringList{"Database saved."});
-    QCOMPARE(readFile(s.databasePath()), dbLine({"First", "01", "02", "03/02", "*"}) +
-                                             dbLine({"Se", "00", "00", "00/00", ""}));
+    QCOMPARE(readFile(s.databasePath()),
+             dbLine({"First", "01", "02", "03/02", "*"}) + dbLine({"Se", "00", "00", "00/00", ""}));
 }
 
 void TestMainWindow::outOfRangeCountIsClamped() {

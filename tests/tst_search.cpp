@@ -73,6 +73,7 @@ private slots:
     void saveKeepsExactlyTheRows();
     void saveWithFewerRowsThenRestart();
     void saveOnNewFile();
+    void loadedSitesSaveBack();
     void saveFailureLeavesFileWhole();
 
     void searchAddress_data();
@@ -199,6 +200,24 @@ void TestSearch::saveKeepsExactlyTheRows() {
                                         "[torrent_link]\r\n"
                                         "torrent_1=http://a/?q=\r\n"
                                         "no equals sign\r\n"));
+}
+
+void TestSearch::loadedSitesSaveBack() {
+    // Whatever the editor reads from a file, it can write back: a NUL byte
+    // ends a value, so none reaches the profile-file layer, which refuses it.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QLatin1String(SearchSiteFile::kFileName));
+    const QByteArray file("[torrent_site]\r\ntorrent_1=a\0b\r\n"
+                          "[torrent_link]\r\ntorrent_1=http://a/?q=\0x\r\n",
+                          73);
+    QVERIFY(writeFile(path, file));
+    const QList<SearchSite> sites = SearchSiteFile::loadSites(path);
+    QCOMPARE(sites.size(), 1);
+    QCOMPARE(sites[0].name, QStringLiteral("a"));
+    QCOMPARE(sites[0].link, QStringLiteral("http://a/?q="));
+    SearchSiteFile::save(path, sites);
+    QCOMPARE(SearchSiteFile::loadSites(path), sites);
 }
 
 void TestSearch::saveWithFewerRowsThenRestart() {

@@ -139,12 +139,15 @@ private slots:
     void iniCreatesFile();
     void iniSaveFailure();
     void iniUnreadFileIsNotOverwritten();
+    void iniRefusesWhatCannotBeReadBack_data();
+    void iniRefusesWhatCannotBeReadBack();
 
     void saveMainOnNewFile();
     void saveMainMarkClearedChangesOnlySave();
     void saveMainMarkClearedOnNewFile();
     void saveMainThenLoadMain();
     void saveMainFailure();
+    void saveMainLeavesDeviceAlone();
 
     void loadMainFullFile();
     void loadMainSwitchedOff_data();
@@ -362,6 +365,7 @@ void TestSettings::iniReadAsPlatform_data() {
     row("UTF-16 little-endian", QByteArray("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0x\0", 18), "-");
     row("UTF-16 big-endian", QByteArray("\xFE\xFF\0[\0S\0]\0\r\0\n\0k\0=\0x", 18), "-");
     row("empty key name", "[S]\r\n=x\r\n", "-");
+    row("value up to a NUL", QByteArray("[S]\r\nk=ab\0cd\r\n", 14), "ab");
 }
 
 void TestSettings::iniReadAsPlatform() {
@@ -535,8 +539,9 @@ void TestSettings::iniSaveFailure() {
         ini.save();
         QFAIL("the save did not fail");
     } catch (const AppError& e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to %1\n%2")
-                                  .arg(QDir::toNativeSeparators(path), FileIO::systemReason(EISDIR)));
+        QCOMPARE(e.message(),
+                 QStringLiteral("Unable to write to %1\n%2")
+                     .arg(QDir::toNativeSeparators(path), FileIO::systemReason(EISDIR)));
     }
     QVERIFY(QFileInfo(path).isDir());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -565,6 +570,70 @@ void TestSettings::iniUnreadFileIsNotOverwritten() {
                                   .arg(QDir::toNativeSeparators(path), FileIO::systemReason(EIO)));
     }
     QCOMPARE(readFile(path), original);
+}
+
+void TestSettings::iniRefusesWhatCannotBeReadBack_data() {
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("refused"); // "section", "key", "value" or empty
+    const auto row = [](const char* name, const QString& section, const QString& key,
+                        const QString& value, const char* refused) {
+        QTest::newRow(name) << section << key << value << QString::fromLatin1(refused);
+    };
+    const QString nul(QChar(u'\0'));
+    row("value adding a section", "S", "k", "x\r\n[Config]\r\nsave=yes", "value");
+    row("value with LF", "S", "k", "a\nb", "value");
+    row("value with CR", "S", "k", "a\rb", "value");
+    row("value with NUL", "S", "k", "a" + nul + "b", "value");
+    row("key with =", "S", "a=b", "v", "key");
+    row("empty key", "S", "", "v", "key");
+    row("key like a section", "S", "[x]", "v", "key");
+    row("key like a comment", "S", ";x", "v", "key");
+    row("key with blank before", "S", " x", "v", "key");
+    row("key with blank after", "S", "x\t", "v", "key");
+    row("key with LF", "S", "a\nb", "v", "key");
+    row("key with NUL", "S", "a" + nul, "v", "key");
+    row("empty section", "", "k", "v", "section");
+    row("section with ]", "a]b", "k", "v", "section");
+    row("section with CR LF", "a\r\nb", "k", "v", "section");
+    row("section with blank", " S", "k", "v", "section");
+    row("odd but readable", "S[;", "k[;x", ";[=x\t\"", "");
+}
+
+void TestSettings::iniRefusesWhatCannotBeReadBack() {
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, refused);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    const QByteArray before = "[Config]\r\nsave=no\r\n";
+    QVERIFY(writeFile(path, before));
+
+    IniFile ini(path);
+    try {
+        ini.writeString(section, key, value);
+        QVERIFY2(refused.isEmpty(), "the write was not refused");
+    } catch (const AppError& e) {
+        QVERIFY2(!refused.isEmpty(), qPrintable(e.message()));
+        const QString prefix = QStringLiteral("Unable to write to %1\n").arg(path);
+        QVERIFY2(e.message().startsWith(prefix + QStringLiteral("A ") + refused),
+                 qPrintable(e.message()));
+        // Nothing changed, in memory or on disk.
+        QBuffer buffer;
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QVERIFY(ini.write(buffer));
+        QCOMPARE(buffer.data(), before);
+        QCOMPARE(readFile(path), before);
+        return;
+    }
+    ini.save();
+    const IniFile reread(path);
+    QCOMPARE(reread.readString(section, key), value);
+    QCOMPARE(reread.readString(QStringLiteral("Config"), QStringLiteral("save")),
+             QStringLiteral("no"));
 }
 
 void TestSettings::saveMainOnNewFile() {
@@ -656,9 +725,32 @@ void TestSettings::saveMainFailure() {
         Settings::saveMain(path, MainSettings());
         QFAIL("the save did not fail");
     } catch (const AppError& e) {
-        QCOMPARE(e.message(), QStringLiteral("Unable to write to %1\n%2")
-                                  .arg(QDir::toNativeSeparators(path), FileIO::systemReason(EISDIR)));
+        QCOMPARE(e.message(),
+                 QStringLiteral("Unable to write to %1\n%2")
+                     .arg(QDir::toNativeSeparators(path), FileIO::systemReason(EISDIR)));
     }
+}
+
+void TestSettings::saveMainLeavesDeviceAlone() {
+    // A settings file that links to a device: the device is never replaced.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString device = dir.filePath(QStringLiteral("null"));
+    if (!makeNullDevice(device))
+        QSKIP("cannot make a device node here");
+    const QString path = dir.filePath(QStringLiteral("config.ini"));
+    QVERIFY(QFile::link(device, path));
+    try {
+        Settings::saveMain(path, MainSettings());
+        QFAIL("the save did not fail");
+    } catch (const AppError& e) {
+        QCOMPARE(e.message(),
+                 QStringLiteral("Unable to write to %1\nIt links to \"%2\", a device, not a "
+                                "regular file")
+                     .arg(path, device));
+    }
+    QCOMPARE(nodeKind(device), mode_t(S_IFCHR));
+    QCOMPARE(nodeKind(path), mode_t(S_IFLNK));
 }
 
 void TestSettings::loadMainFullFile() {

@@ -226,8 +226,9 @@ void TestUpdate::targets() {
     QCOMPARE(errorOf([&] { UpdateCheck::checkTarget(dir.filePath("missing.zip")); }), QString());
     QCOMPARE(errorOf([&] { UpdateCheck::checkTarget(folder); }),
              QStringLiteral("Cannot create file \"%1\". Is a directory").arg(folder));
-    QCOMPARE(errorOf([&] { UpdateCheck::checkTarget("/dev/null"); }),
-             QStringLiteral("Cannot create file \"/dev/null\". It is a device, not a regular file"));
+    QCOMPARE(
+        errorOf([&] { UpdateCheck::checkTarget("/dev/null"); }),
+        QStringLiteral("Cannot create file \"/dev/null\". It is a device, not a regular file"));
 }
 
 void TestUpdate::addresses() {

@@ -3,7 +3,6 @@
 #include "base/AppError.h"
 #include "platform/FileIO.h"
 
-
 namespace Export {
 
 QStringList fileTypes() {

@@ -62,7 +62,8 @@ QByteArray followLinks(QByteArray path) {
         if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return path;
         QByteArray target(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(path.constData(), target.data(), std::size_t(target.size()));
+        const ssize_t length =
+            ::readlink(path.constData(), target.data(), std::size_t(target.size()));
         if (length <= 0 || length >= target.size())
             return path;
         target.truncate(length);
@@ -314,8 +315,8 @@ std::optional<WriteFailure> AtomicFile::commit() {
                 return failure(WriteFailure::Stage::Create, systemReason(errno));
         }
     }
-    if (::renameat(m_folder, m_temporaryName.constData(), m_folder,
-                   nameOf(m_target).constData()) != 0)
+    if (::renameat(m_folder, m_temporaryName.constData(), m_folder, nameOf(m_target).constData()) !=
+        0)
         return failure(WriteFailure::Stage::Create, systemReason(errno));
     m_temporaryName.clear();
     // The folder's new entry too, so that the saved file survives a power

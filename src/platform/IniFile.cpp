@@ -295,8 +295,8 @@ bool IniFile::write(QIODevice& device) const {
 }
 
 void IniFile::unableToWrite(const QString& reason) const {
-    throw AppError(QStringLiteral("Unable to write to %1\n%2")
-                       .arg(QDir::toNativeSeparators(m_path), reason));
+    throw AppError(
+        QStringLiteral("Unable to write to %1\n%2").arg(QDir::toNativeSeparators(m_path), reason));
 }
 
 void IniFile::save() const {

@@ -74,7 +74,7 @@ private:
     QString m_path;
     bool m_exists = false;
     QString m_unread;    // why the file, which exists, was not read (empty when it was)
-    bool m_utf8 = false;   // the file starts with a UTF-8 byte order mark
+    bool m_utf8 = false; // the file starts with a UTF-8 byte order mark
     std::vector<std::string> m_lines;
 };
 

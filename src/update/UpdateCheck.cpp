@@ -5,7 +5,6 @@
 #include "base/NumberText.h"
 #include "platform/FileIO.h"
 
-
 #ifndef TELLAVO_UPDATE_HOST
 #define TELLAVO_UPDATE_HOST "tellavo.example.org"
 #endif
