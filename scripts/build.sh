@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (or $TELLAVO_BUILD_DIR), warnings as
 # errors. Extra CMake options may follow, e.g. -DCMAKE_CXX_COMPILER=clang++.
+# TELLAVO_BUILD_TARGET=NAME builds that target only.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TELLAVO_BUILD_DIR:-$root/build}"
@@ -12,4 +13,4 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${TELLAVO_BUILD_TYPE:-RelWithDebInfo}" \
     -DTELLAVO_WERROR=ON "${launcher[@]}" "$@" >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(nproc)" ${TELLAVO_BUILD_TARGET:+--target "$TELLAVO_BUILD_TARGET"}

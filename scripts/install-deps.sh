@@ -3,6 +3,8 @@
 set -euo pipefail
 
 packages=(g++ clang-14 cmake ninja-build ccache qt6-base-dev qt6-svg-dev
+    # libFuzzer and clang's sanitizer runtimes, for the fuzz targets.
+    libclang-rt-14-dev
     # The checks of the installed files and of the Debian package.
     desktop-file-utils appstream dpkg-dev file
     # The validation of exported pages.

@@ -4,9 +4,12 @@
 #   build/        g++, RelWithDebInfo
 #   build-clang/  clang++ 14, RelWithDebInfo, the benchmark built as well
 #   build-asan/   g++, Debug, AddressSanitizer and UndefinedBehaviorSanitizer
-# TELLAVO_BUILD_DIR=DIR moves them to DIR, DIR-clang and DIR-asan.
-# TELLAVO_TEST_QUICK=1 runs the first configuration only.
-# Exits 1 when any configuration fails to build or fails a test.
+# and then runs every fuzz target for 30 seconds on its seeds (scripts/fuzz.sh,
+# in build-fuzz/).
+# TELLAVO_BUILD_DIR=DIR moves them to DIR, DIR-clang, DIR-asan and DIR-fuzz.
+# TELLAVO_TEST_QUICK=1 runs the first configuration only, and no fuzzing.
+# Exits 1 when any configuration fails to build or fails a test, or the
+# fuzzing finds a fault.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 base="${TELLAVO_BUILD_DIR:-$root/build}"
@@ -39,6 +42,7 @@ run "g++" "$base" RelWithDebInfo
 if [ "${TELLAVO_TEST_QUICK:-0}" != 1 ]; then
     run "clang++" "$base-clang" RelWithDebInfo -DCMAKE_CXX_COMPILER="$clang" -DTELLAVO_BUILD_BENCH=ON
     run "sanitizers" "$base-asan" Debug -DTELLAVO_SANITIZERS=address,undefined
+    TELLAVO_BUILD_DIR="$base" "$root/scripts/fuzz.sh" 30 || failed+=("fuzzing")
 fi
 
 if [ ${#failed[@]} -ne 0 ]; then
