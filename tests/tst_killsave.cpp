@@ -21,7 +21,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 using namespace TestSupport;
@@ -78,14 +77,6 @@ int runChild(int argc, char* argv[]) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
     }
-}
-
-bool hasUnnamedFiles(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY, 0600);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
 }
 
 // What the folder holds besides the database file.

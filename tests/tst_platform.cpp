@@ -12,7 +12,6 @@
 #include <QTest>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,15 +30,6 @@ mode_t currentUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
-}
-
-// The folder's file system makes unnamed files (O_TMPFILE).
-bool hasUnnamedFiles(const QString& folder) {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY, 0600);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
 }
 
 const QRegularExpression kTemporaryName(QStringLiteral("^\\.file\\.tellavo-tmp-[A-Za-z0-9]{6}$"));

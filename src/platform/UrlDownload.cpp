@@ -2,7 +2,6 @@
 
 #include "platform/FileIO.h"
 
-#include "base/AppError.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -17,10 +17,10 @@ namespace FuzzSupport {
 // A folder of this process's own, on the memory file system where there is
 // one (files are written for every input); removed at exit.
 inline QString scratchFile(const QString& name) {
-    static const QTemporaryDir folder(
-        (QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
-                                                    : QDir::tempPath()) +
-        QStringLiteral("/tellavo-fuzz-XXXXXX"));
+    static const QTemporaryDir folder((QDir(QStringLiteral("/dev/shm")).exists()
+                                           ? QStringLiteral("/dev/shm")
+                                           : QDir::tempPath()) +
+                                      QStringLiteral("/tellavo-fuzz-XXXXXX"));
     if (!folder.isValid()) {
         std::fputs("no scratch folder\n", stderr);
         std::abort();

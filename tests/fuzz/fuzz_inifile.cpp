@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QBuffer written;
     written.open(QIODevice::WriteOnly);
     FUZZ_CHECK(ini.write(written));
-    FuzzSupport::writeBytes(path, std::string_view(written.data().constData(),
-                                                   std::size_t(written.data().size())));
+    FuzzSupport::writeBytes(
+        path, std::string_view(written.data().constData(), std::size_t(written.data().size())));
     FUZZ_CHECK(IniFile(path).readString(section, key) == expected);
     return 0;
 }
