@@ -84,6 +84,25 @@ QString kindOf(mode_t mode) {
     return QStringLiteral("something else");
 }
 
+// Why the file at `native`, whose links lead to `target`, must not be
+// replaced.
+std::optional<QString> refusalOf(const QByteArray& native, const QByteArray& target) {
+    struct stat st {};
+    // Nothing there, or a folder on the way that cannot be reached: creating
+    // the file says why.
+    if (::lstat(target.constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return std::nullopt;
+    if (S_ISLNK(st.st_mode))
+        return systemReason(ELOOP);
+    if (target == native) {
+        if (S_ISDIR(st.st_mode))
+            return systemReason(EISDIR);
+        return QStringLiteral("It is %1, not a regular file").arg(kindOf(st.st_mode));
+    }
+    return QStringLiteral("It links to \"%1\", %2, not a regular file")
+        .arg(QDir::toNativeSeparators(QFile::decodeName(target)), kindOf(st.st_mode));
+}
+
 // "." + name + ".tellavo-tmp-" + random letters, the name cut where the
 // whole would be too long for the file system.
 QByteArray temporaryName(const QByteArray& name) {
@@ -193,21 +212,7 @@ bool writeAll(QIODevice& device, std::string_view bytes) {
 
 std::optional<QString> replaceRefusal(const QString& path) {
     const QByteArray native = nativePath(path);
-    const QByteArray target = followLinks(native);
-    struct stat st {};
-    // Nothing there, or a folder on the way that cannot be reached: creating
-    // the file says why.
-    if (::lstat(target.constData(), &st) != 0 || S_ISREG(st.st_mode))
-        return std::nullopt;
-    if (S_ISLNK(st.st_mode))
-        return systemReason(ELOOP);
-    if (target == native) {
-        if (S_ISDIR(st.st_mode))
-            return systemReason(EISDIR);
-        return QStringLiteral("It is %1, not a regular file").arg(kindOf(st.st_mode));
-    }
-    return QStringLiteral("It links to \"%1\", %2, not a regular file")
-        .arg(QDir::toNativeSeparators(QFile::decodeName(target)), kindOf(st.st_mode));
+    return refusalOf(native, followLinks(native));
 }
 
 QString failureMessage(const QString& path, const WriteFailure& failure) {
@@ -231,9 +236,10 @@ std::optional<WriteFailure> AtomicFile::open() {
         cancel();
         return WriteFailure{WriteFailure::Stage::Create, reason};
     };
-    if (const auto refusal = replaceRefusal(m_path))
+    const QByteArray native = nativePath(m_path);
+    m_target = followLinks(native);
+    if (const auto refusal = refusalOf(native, m_target))
         return createFailure(*refusal);
-    m_target = followLinks(nativePath(m_path));
     struct stat existing {};
     const bool exists = ::stat(m_target.constData(), &existing) == 0;
     // A file its owner made read-only is not replaced behind their back.

@@ -77,9 +77,6 @@ public:
     void cancel();
 
 private:
-    std::optional<WriteFailure> createTemporary(bool existing);
-    void closeAll();
-
     QString m_path;
     QByteArray m_target;        // the file replaced: `m_path` with its links followed
     int m_folder = -1;          // the target's folder

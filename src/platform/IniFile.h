@@ -18,9 +18,9 @@ class QIODevice;
 // key or value that the file could not give back as it was written (one
 // that would break its line or be read as another) is refused. A value is
 // read up to a NUL byte, as the system's profile functions read it, so what
-// is read can be written back. Lines are written
-// with CR LF, text in the code page; a file that starts with a UTF-8 byte
-// order mark keeps it and is read and written as UTF-8.
+// is read can be written back. Lines are written with CR LF, text in the
+// code page; a file that starts with a UTF-8 byte order mark keeps it and is
+// read and written as UTF-8.
 class IniFile {
 public:
     // Loads `path`; a missing or unreadable file reads as empty. A file that

@@ -2,7 +2,6 @@
 
 #include "platform/FileIO.h"
 
-
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
