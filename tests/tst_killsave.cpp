@@ -29,16 +29,24 @@ namespace {
 
 constexpr int kRows = 100000;
 
-// Two lists of the same rows that differ in every title and in size.
+// The file of one of two lists of the same rows that differ in every title
+// and in size.
 std::string listBytes(char variant) {
-    SeriesList list;
-    const std::string suffix = variant == 'a' ? " (a)" : " (version b)";
+    const std::string_view suffix = variant == 'a' ? " (a)" : " (version b)";
+    std::string bytes;
     for (int i = 1; i <= kRows; ++i) {
-        const std::string n = twoDigit(i % 100).toStdString();
-        list.append(std::uint32_t(i), SeriesRecord{"Series " + std::to_string(i) + suffix, n, n,
-                                                   n + '/' + n, "* * *"});
+        bytes += "Series ";
+        bytes += std::to_string(i);
+        bytes += suffix;
+        for (int field = SeasonField; field <= DownSubField; ++field) {
+            bytes += kFieldSeparator;
+            appendTwoDigit(bytes, i % 100);
+        }
+        bytes += "/00";
+        bytes += kFieldSeparator;
+        bytes += "* * *\r\n";
     }
-    return Database::serialize(list);
+    return bytes;
 }
 
 // The child: "--load PATH" loads the database file as the program does at
@@ -62,8 +70,8 @@ int runChild(int argc, char* argv[]) {
             return 2;
         FileIO::setUnnamedTemporaryFiles(std::strcmp(argv[3], "unnamed") == 0);
         Database::load(path);
-        const Database::Parsed lists[] = {Database::parse(listBytes('b')),
-                                          Database::parse(listBytes('a'))};
+        const Database::Parsed lists[] = {Database::parseOwned(listBytes('b')),
+                                          Database::parseOwned(listBytes('a'))};
         say("started\n");
         // The parent looks at the folder before the first save.
         char go[8];
