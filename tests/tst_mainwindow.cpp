@@ -13,10 +13,12 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 using Kind = Dialogs::Script::Shown::Kind;
@@ -126,6 +128,7 @@ private slots:
     void closeAsksAboutUnsavedChanges_data();
     void closeAsksAboutUnsavedChanges();
     void settingsWrittenAtDestruction();
+    void realBoxesAreCentred();
 };
 
 void TestMainWindow::startupWithoutFiles() {
@@ -1010,6 +1013,46 @@ void TestMainWindow::settingsWrittenAtDestruction() {
     QVERIFY2(settings.contains("save=no\r\n"), settings.constData());
     QCOMPARE(directoryEntries(s.workDirectory()), QStringList{"data.tvb"});
     QVERIFY(s.script().shown().isEmpty());
+}
+
+// Every box as a person sees it, the long replace question included: in the
+// middle of the screen, whatever its text makes of its size.
+void TestMainWindow::realBoxesAreCentred() {
+    QWidget parent;
+    parent.setGeometry(10, 10, 300, 200);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    const QString longText =
+        QStringLiteral("The database file \"%1\" could not be read at start-up. Replace it with "
+                       "the rows shown?")
+            .arg(QStringLiteral("/home/someone/series/") + QString(60, u'x') +
+                 QStringLiteral("/data.tvb"));
+    const std::pair<const char*, std::function<void()>> boxes[] = {
+        {"information", [&] { Dialogs::information(&parent, longText); }},
+        {"error", [&] { Dialogs::error(&parent, longText); }},
+        {"question", [&] { Dialogs::question(&parent, longText); }},
+        {"question with caption",
+         [&] { Dialogs::question(&parent, longText, "Confirm", Dialogs::Icon::None); }},
+        {"message", [&] { Dialogs::message(&parent, Dialogs::MessageType::Error, longText); }},
+        {"short information", [&] { Dialogs::information(&parent, "Database saved."); }},
+    };
+    for (const auto& [name, show] : boxes) {
+        QPoint centre;
+        QPoint screenCentre;
+        whenModal([&](QWidget* modal) {
+            centre = modal->frameGeometry().center();
+            screenCentre = modal->screen()->availableGeometry().center();
+            modal->close();
+        });
+        show();
+        QVERIFY2((centre - screenCentre).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1: box centred at %2, %3; screen at %4, %5")
+                                .arg(QLatin1String(name))
+                                .arg(centre.x())
+                                .arg(centre.y())
+                                .arg(screenCentre.x())
+                                .arg(screenCentre.y())));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)
