@@ -139,6 +139,7 @@ private slots:
     void sortOrder_data();
     void sortOrder();
     void addedRowGoesToEndAndNextClickReverses();
+    void quickSecondClickSortsAgain();
     void rightClickExplainsAndChangesNothing();
     void updateAfterSortWritesHighlightedRecord();
     void idFixAfterSortNumbersSortedOrder();
@@ -265,6 +266,25 @@ void TestListView::addedRowGoesToEndAndNextClickReverses() {
     clickHeader(form, SeriesModel::TitleColumn);
     QCOMPARE(columnTexts(form, 1), QStringList({"c", "bb", "b", "a"}));
     QCOMPARE(form.series()->headerImage(SeriesModel::TitleColumn), 1);
+}
+
+// Two quick clicks on a header arrive as a click and a double click; each
+// sorts.
+void TestListView::quickSecondClickSortsAgain() {
+    WindowFixture w;
+    QVERIFY(w.valid());
+    QVERIFY(w.writeDatabase(titled("b") + titled("a") + titled("c")));
+    w.open();
+    TForm1& form = *w.form();
+    QHeaderView* header = form.ListView1->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(SeriesModel::TitleColumn) + 5, 5);
+    // What Qt delivers: press, release, double click, release.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(columnTexts(form, 1), QStringList({"c", "b", "a"}));
+    QCOMPARE(headerImages(form), QList<int>({0, 1, 0, 0, 0, 0}));
+    QVERIFY(w.script().shown().isEmpty());
 }
 
 void TestListView::rightClickExplainsAndChangesNothing() {

@@ -112,8 +112,10 @@ private slots:
     void updateRewritesSelectedRow();
     void deleteRenumbersAndResets_data();
     void deleteRenumbersAndResets();
+    void deleteKeyAndFocusAfterDelete();
     void idFixRenumbersSortedRows();
     void idFixOnEmptyListChangesNothing();
+    void modifiedOnlyOnRealChange();
 
     void shortcutsWinOverEditBox();
     void shortcutWinsInEveryControl_data();
@@ -700,6 +702,39 @@ void TestMainWindow::deleteRenumbersAndResets() {
              QStringLiteral("Seasson all: %1").arg(seasons));
 }
 
+// The Delete key in the list removes the selected row as the button does;
+// after either, the focus is in the list, not on the next button.
+void TestMainWindow::deleteKeyAndFocusAfterDelete() {
+    WindowFixture s;
+    QVERIFY(s.valid());
+    TForm1& form = s.open();
+    for (const char* title : {"A", "B", "C"})
+        addRow(form, QString::fromLatin1(title), 1);
+    form.Save1->trigger();
+    s.script().clear();
+
+    clickRow(form, 1);
+    focusControl(form, form.ListView1);
+    QTest::keyClick(form.ListView1, Qt::Key_Delete);
+    QCOMPARE(column(form, SeriesModel::TitleColumn), QStringList({"A", "C"}));
+    QCOMPARE(column(form, SeriesModel::IdColumn), QStringList({"01", "02"}));
+    QVERIFY(form.isModified());
+    QVERIFY(!form.Button3->isEnabled());
+    QVERIFY(form.Edit2->text().isEmpty());
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 2"));
+    QCOMPARE(QApplication::focusWidget(), form.ListView1);
+    // With nothing selected the key removes nothing.
+    QTest::keyClick(form.ListView1, Qt::Key_Delete);
+    QCOMPARE(form.series()->rowCount(), 2);
+
+    clickRow(form, 0);
+    focusControl(form, form.Button3);
+    QTest::keyClick(form.Button3, Qt::Key_Space);
+    QCOMPARE(column(form, SeriesModel::TitleColumn), QStringList({"C"}));
+    QCOMPARE(QApplication::focusWidget(), form.ListView1);
+    QVERIFY(s.script().shown().isEmpty());
+}
+
 void TestMainWindow::idFixRenumbersSortedRows() {
     WindowFixture s;
     QVERIFY(s.valid());
@@ -735,6 +770,51 @@ void TestMainWindow::idFixOnEmptyListChangesNothing() {
     QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 0"));
     QCOMPARE(form.StatusBar1->panelText(TForm1::ModifiedPanel), QString());
     QVERIFY(s.script().shown().isEmpty());
+}
+
+// Commands that change nothing leave the list unmodified: Id Fix on rows
+// already numbered, a sort that moves no row.
+void TestMainWindow::modifiedOnlyOnRealChange() {
+    WindowFixture s;
+    QVERIFY(s.valid());
+    QVERIFY(s.writeDatabase(kExampleFile));
+    TForm1& form = s.open();
+    QHeaderView* header = form.ListView1->horizontalHeader();
+    const auto clickTitleHeader = [&] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(SeriesModel::TitleColumn) + 5,
+                                 header->height() / 2));
+    };
+
+    click(form.Button4);
+    QVERIFY(!form.isModified());
+    // "Lost" comes before "The Office" already.
+    clickTitleHeader();
+    QCOMPARE(column(form, SeriesModel::TitleColumn), QStringList({"Lost", "The Office"}));
+    QVERIFY(!form.isModified());
+    QCOMPARE(form.StatusBar1->panelText(TForm1::ModifiedPanel), QString());
+    QVERIFY(form.close());
+    QVERIFY(s.script().texts(Kind::Question).isEmpty());
+
+    form.show();
+    clickTitleHeader();
+    QCOMPARE(column(form, SeriesModel::TitleColumn), QStringList({"The Office", "Lost"}));
+    QVERIFY(form.isModified());
+    QCOMPARE(form.StatusBar1->panelText(TForm1::ModifiedPanel), QStringLiteral("Modified"));
+    form.Save1->trigger();
+    click(form.Button4);
+    QCOMPARE(column(form, SeriesModel::IdColumn), QStringList({"01", "02"}));
+    QVERIFY(form.isModified());
+
+    // One row, or none, never changes order.
+    for (const int rows : {1, 0}) {
+        while (form.series()->rowCount() > rows)
+            form.series()->removeRecord(0);
+        form.Save1->trigger();
+        clickTitleHeader();
+        clickTitleHeader();
+        QVERIFY(!form.isModified());
+    }
 }
 
 void TestMainWindow::shortcutsWinOverEditBox() {
@@ -996,8 +1076,8 @@ void TestMainWindow::closeAsksAboutUnsavedChanges() {
     QCOMPARE(form.series()->rowCount(), edit ? 1 : 0);
     QCOMPARE(readFile(s.databasePath()),
              saved ? dbLine({"Lost", "02", "00", "00/00", "*"}) : QByteArray());
-    QCOMPARE(s.script().texts(Kind::Information).contains(QStringLiteral("Database saved.")),
-             saved);
+    // Saving on the way out shows no "Database saved." box.
+    QVERIFY(s.script().texts(Kind::Information).isEmpty());
     QVERIFY(s.script().texts(Kind::Error).isEmpty());
 }
 

@@ -828,10 +828,13 @@ void TestSeries::modelUnderTester() {
     QCOMPARE(model.text(0, SeriesModel::IdColumn), QStringLiteral("02"));
 
     changed.clear();
-    model.renumber();
+    QVERIFY(model.renumber());
     QCOMPARE(changed.size(), 1);
     for (int i = 0; i < model.rowCount(); ++i)
         QCOMPARE(model.text(i, SeriesModel::IdColumn), twoDigit(i + 1));
+    // Numbered already: nothing changes and nothing is announced.
+    QVERIFY(!model.renumber());
+    QCOMPARE(changed.size(), 1);
     QCOMPARE(model.text(2, SeriesModel::TitleColumn), QStringLiteral("Caf\u00E9"));
 
     while (model.rowCount() > 0)

@@ -176,7 +176,8 @@ bool TForm1::confirmClose() {
         return true;
     switch (Dialogs::question(this, QStringLiteral("Save changes to the series list?"), true)) {
     case Dialogs::Answer::Yes:
-        return Dialogs::guard(this, [this] { Button5Click(); }) && !m_modified;
+        // The program ends at once: no "Database saved." box on the way out.
+        return Dialogs::guard(this, [this] { saveDatabase(); }) && !m_modified;
     case Dialogs::Answer::No:
         return true;
     case Dialogs::Answer::Cancel:
@@ -327,6 +328,10 @@ void TForm1::Button3Click() {
             m_series->removeRecord(index.row());
         ListView1->selectionModel()->clear();
         m_removingRows = false;
+        // The button is disabled now: the focus goes back to the list rather
+        // than on to the next button.
+        if (focusWidget() == Button3)
+            ListView1->setFocus(Qt::OtherFocusReason);
         Button3->setEnabled(false);
         Button4Click();
         Button2->setEnabled(false);
@@ -338,10 +343,8 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::Button4Click() {
-    if (m_series->list().isEmpty())
-        return;
-    m_series->renumber();
-    setModified(true);
+    if (m_series->renumber())
+        setModified(true);
 }
 
 void TForm1::UpdateSummary() {
@@ -351,18 +354,23 @@ void TForm1::UpdateSummary() {
 }
 
 void TForm1::Button5Click() {
+    if (saveDatabase())
+        Dialogs::information(this, QStringLiteral("Database saved."));
+}
+
+bool TForm1::saveDatabase() {
     if (m_databaseUnread) {
         const QString text =
             QStringLiteral("The database file \"%1\" could not be read at start-up. Replace it "
                            "with the rows shown?")
                 .arg(QDir::toNativeSeparators(m_paths.databasePath));
         if (Dialogs::question(this, text) != Dialogs::Answer::Yes)
-            return;
+            return false;
     }
     Database::save(m_paths.databasePath, m_series->list());
     m_databaseUnread = false;
     setModified(false);
-    Dialogs::information(this, QStringLiteral("Database saved."));
+    return true;
 }
 
 void TForm1::Button6Click() {
@@ -415,8 +423,6 @@ void TForm1::ListView1ColumnClick(QObject*, int column) {
     m_series->setHeaderImage(column, m_headerImageFlag ? RowPainting::DownTriangle
                                                        : RowPainting::UpTriangle);
     m_headerImageFlag = !m_headerImageFlag;
-    // Saving stores the rows in their new order.
-    setModified(true);
 }
 
 void TForm1::ListView1ColumnRightClick(QObject*, int column, QPoint) {

@@ -167,6 +167,9 @@ private:
     void loadSettings();
     bool loadSearchSites();
     void loadDatabase();
+    // Writes the database file, asking first when the file could not be read
+    // at start-up; false when the user declined.
+    bool saveDatabase();
     void applyColors();
     void resetEntryControls();
     SeriesRecord recordFromEntryControls() const;

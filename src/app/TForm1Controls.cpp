@@ -163,6 +163,12 @@ void TForm1::connectHandlers() {
     on(Button2, &QPushButton::clicked, &TForm1::Button2Click);
     on(Button3, &QPushButton::clicked, &TForm1::Button3Click);
     on(Button4, &QPushButton::clicked, &TForm1::Button4Click);
+    // The Delete key in the list does what the Delete button does.
+    auto* deleteKey = new QAction(ListView1);
+    deleteKey->setShortcut(QKeySequence::Delete);
+    deleteKey->setShortcutContext(Qt::WidgetShortcut);
+    ListView1->addAction(deleteKey);
+    on(deleteKey, &QAction::triggered, &TForm1::Button3Click);
     on(Save1, &QAction::triggered, &TForm1::Button5Click);
     on(Export1, &QAction::triggered, &TForm1::Button6Click);
     on(Exit1, &QAction::triggered, &TForm1::Exit1Click);
@@ -174,6 +180,9 @@ void TForm1::connectHandlers() {
     on(Button8, &QPushButton::clicked, &TForm1::Button8Click);
     on(ComboBox1, &QComboBox::activated, &TForm1::ComboBox1Change);
     on(Edit1, &QLineEdit::returnPressed, &TForm1::Edit1KeyDown);
+
+    // A sort that moved rows makes the file differ from the list.
+    connect(m_series, &SeriesModel::orderChanged, this, [this] { setModified(true); });
 
     const std::pair<QAction*, Settings::ColorSlot> colorCommands[] = {
         {Background1, Settings::ColorSlot::Background},

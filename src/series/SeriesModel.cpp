@@ -80,11 +80,11 @@ void SeriesModel::removeRecord(int row) {
     endRemoveRows();
 }
 
-void SeriesModel::renumber() {
-    if (m_list.isEmpty())
-        return;
-    m_list.renumber();
+bool SeriesModel::renumber() {
+    if (!m_list.renumber())
+        return false;
     emit dataChanged(index(0, IdColumn), index(m_list.size() - 1, IdColumn), {Qt::DisplayRole});
+    return true;
 }
 
 void SeriesModel::finishSort(const std::vector<int>& newPosition) {
@@ -95,6 +95,12 @@ void SeriesModel::finishSort(const std::vector<int>& newPosition) {
         to.append(index(newPosition[std::size_t(old.row())], old.column()));
     changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    for (std::size_t i = 0; i < newPosition.size(); ++i) {
+        if (newPosition[i] != int(i)) {
+            emit orderChanged();
+            break;
+        }
+    }
 }
 
 void SeriesModel::setHeaderImages(QList<QIcon> images) {

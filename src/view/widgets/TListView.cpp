@@ -73,10 +73,14 @@ TListView::TListView(QWidget* parent) : QTableView(parent) {
     header->setStretchLastSection(true);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
-        if (OnColumnClick)
+    // A quick second click arrives as a double click, without a click of
+    // its own: it sorts again all the same.
+    const auto columnClick = [this](int column) {
+        if (OnColumnClick && column >= 0)
             Dialogs::guard(this, [&] { OnColumnClick(this, column); });
-    });
+    };
+    connect(header, &QHeaderView::sectionClicked, this, columnClick);
+    connect(header, &QHeaderView::sectionDoubleClicked, this, columnClick);
     connect(header, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& point) {
         const int column = horizontalHeader()->logicalIndexAt(point);
         if (column >= 0 && OnColumnRightClick)
