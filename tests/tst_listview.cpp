@@ -498,11 +498,11 @@ void TestListView::creditPanelFollowsWindowWidth() {
     struct Case {
         int windowWidth, panelWidth, textOffset;
     };
-    for (const Case& c : {Case{850, 610, 203}, Case{1000, 760, 253}}) {
+    // The panel takes what the three others and their gaps leave.
+    for (const Case& c : {Case{850, 594, 203}, Case{1000, 744, 253}}) {
         form.resize(c.windowWidth, form.height());
         QTRY_COMPARE(form.width(), c.windowWidth);
-        // Set by the resize itself, before any paint.
-        QCOMPARE(bar->panelWidth(TForm1::CreditPanel), c.panelWidth);
+        QCOMPARE(bar->panelRect(TForm1::CreditPanel).width(), c.panelWidth);
 
         const QImage image = bar->grab().toImage();
         const QRect panel = bar->panelRect(TForm1::CreditPanel).adjusted(1, 1, -1, -1);

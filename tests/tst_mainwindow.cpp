@@ -127,6 +127,9 @@ private slots:
     void failedWriteKeepsOldFile();
     void unreadDatabaseAsksBeforeSave();
     void modifiedPanelFollowsEdits();
+    void statusPanelLayout_data();
+    void statusPanelLayout();
+    void statusPanelsShowWholeTexts();
     void closeAsksAboutUnsavedChanges_data();
     void closeAsksAboutUnsavedChanges();
     void settingsWrittenAtDestruction();
@@ -1037,6 +1040,77 @@ void TestMainWindow::modifiedPanelFollowsEdits() {
     form.SpinEdit1->setValue(3);
     click(form.Button2);
     QCOMPARE(form.StatusBar1->panelText(TForm1::ModifiedPanel), QStringLiteral("Modified"));
+}
+
+using Needs = std::vector<TStatusBar::PanelNeed>;
+using Spans = std::vector<TStatusBar::Span>;
+
+void TestMainWindow::statusPanelLayout_data() {
+    QTest::addColumn<Needs>("needs");
+    QTest::addColumn<int>("barWidth");
+    QTest::addColumn<Spans>("spans");
+    // The main window's four panels: records, season sum, credit, Modified.
+    const auto panels = [](int records, int seasons, int modified) {
+        return Needs{
+            {100, records, false}, {100, seasons, false}, {0, 0, true}, {50, modified, false}};
+    };
+    QTest::newRow("design") << panels(60, 90, 0) << 850
+                            << Spans{{0, 100}, {102, 100}, {204, 594}, {800, 50}};
+    QTest::newRow("wide window") << panels(60, 90, 58) << 1000
+                                 << Spans{{0, 100}, {102, 100}, {204, 736}, {942, 58}};
+    QTest::newRow("long season sum")
+        << panels(60, 150, 0) << 850 << Spans{{0, 100}, {102, 150}, {254, 544}, {800, 50}};
+    QTest::newRow("long texts everywhere")
+        << panels(120, 130, 70) << 850 << Spans{{0, 120}, {122, 130}, {254, 524}, {780, 70}};
+    QTest::newRow("nothing left to fill")
+        << panels(400, 400, 60) << 850 << Spans{{0, 400}, {402, 400}, {804, 0}, {806, 60}};
+    QTest::newRow("no panel fills")
+        << Needs{{100, 0, false}, {50, 80, false}} << 850 << Spans{{0, 100}, {102, 80}};
+}
+
+// Panels never overlap, each is as wide as its text needs, and the credit
+// panel takes what is left.
+void TestMainWindow::statusPanelLayout() {
+    QFETCH(Needs, needs);
+    QFETCH(int, barWidth);
+    QFETCH(Spans, spans);
+    const Spans laidOut = TStatusBar::layOut(needs, barWidth);
+    QCOMPARE(laidOut.size(), spans.size());
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        QCOMPARE(laidOut[i].left, spans[i].left);
+        QCOMPARE(laidOut[i].width, spans[i].width);
+        if (i > 0)
+            QVERIFY(laidOut[i].left >= laidOut[i - 1].left + laidOut[i - 1].width);
+    }
+}
+
+// A season sum of seven digits and a long record count show whole, and the
+// panels leave each other alone.
+void TestMainWindow::statusPanelsShowWholeTexts() {
+    WindowFixture s;
+    QVERIFY(s.valid());
+    QByteArray rows;
+    for (int i = 0; i < 1000; ++i)
+        rows += dbLine({"Show", i == 0 ? "1502794" : "01", "01", "01/01", "*"});
+    QVERIFY(s.writeDatabase(rows));
+    TForm1& form = s.open();
+    addRow(form, QStringLiteral("Another"), 1);
+    TStatusBar* bar = form.StatusBar1;
+    QCOMPARE(bar->panelText(TForm1::SeasonsPanel), QStringLiteral("Seasson all: 1503794"));
+    QCOMPARE(bar->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 1001"));
+    QCOMPARE(bar->panelText(TForm1::ModifiedPanel), QStringLiteral("Modified"));
+    for (const int width : {850, 1200}) {
+        form.resize(width, form.height());
+        QTRY_COMPARE(bar->width(), form.Client->width());
+        for (int i = 0; i < bar->panelCount(); ++i) {
+            const QRect rect = bar->panelRect(i);
+            QVERIFY2(rect.width() >= bar->fontMetrics().horizontalAdvance(bar->panelText(i)) + 6,
+                     qPrintable(bar->panelText(i)));
+            if (i > 0)
+                QVERIFY(rect.left() > bar->panelRect(i - 1).right());
+        }
+        QCOMPARE(bar->panelRect(TForm1::ModifiedPanel).right(), bar->width() - 1);
+    }
 }
 
 void TestMainWindow::closeAsksAboutUnsavedChanges_data() {

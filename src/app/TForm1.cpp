@@ -460,13 +460,12 @@ void TForm1::ListView1InfoTip(int row, QString& tip) {
 void TForm1::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect) {
     if (panel != CreditPanel)
         return;
-    const RowPainting::CreditLayout layout = RowPainting::creditLayout(width());
+    const int offset = RowPainting::creditTextOffset(width());
     painter.fillRect(rect, palette().color(QPalette::Button));
     painter.setPen(toQColor(m_colors.credit, palette()));
     painter.setClipRect(rect);
-    painter.drawText(
-        QRect(rect.left() + layout.textOffset, rect.top() + 1, rect.width(), rect.height() - 1),
-        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, RowPainting::creditText());
+    painter.drawText(QRect(rect.left() + offset, rect.top() + 1, rect.width(), rect.height() - 1),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, RowPainting::creditText());
 }
 
 // ---- Colours --------------------------------------------------------------

@@ -159,7 +159,7 @@ protected:
 private:
     void createControls();
     void createMenu();
-    // Fits the list, the status bar and its credit panel to the window.
+    // Fits the list and the status bar to the window.
     void layoutClient();
     void connectHandlers();
     // Runs a handler through the error box; false when it failed.

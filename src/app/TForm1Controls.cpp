@@ -100,10 +100,11 @@ void TForm1::createControls() {
     StatusBar1 = place(new TStatusBar(Client), 0, 419, 842, kStatusHeight);
     StatusBar1->setFocusPolicy(Qt::NoFocus);
     // In the order of StatusPanel.
-    StatusBar1->addPanel({100, TStatusBar::Bevel::Raised, false, {}});
-    StatusBar1->addPanel({100, TStatusBar::Bevel::Raised, false, {}});
-    StatusBar1->addPanel({500, TStatusBar::Bevel::Raised, true, {}});
-    StatusBar1->addPanel({50, TStatusBar::Bevel::Lowered, false, {}});
+    StatusBar1->addPanel({100, TStatusBar::Bevel::Raised});
+    StatusBar1->addPanel({100, TStatusBar::Bevel::Raised});
+    // The credit panel takes what the others leave.
+    StatusBar1->addPanel({0, TStatusBar::Bevel::Raised, true, true});
+    StatusBar1->addPanel({50, TStatusBar::Bevel::Lowered});
 
     // The keyboard order of the design.
     const QList<QWidget*> tabOrder = {
@@ -244,5 +245,4 @@ void TForm1::layoutClient() {
     const int height = Client->height();
     ListView1->setGeometry(0, 48, width - kListRightMargin, height - 48 - kListBottomMargin);
     StatusBar1->setGeometry(0, height - kStatusHeight, width, kStatusHeight);
-    StatusBar1->setPanelWidth(CreditPanel, RowPainting::creditLayout(this->width()).panelWidth);
 }

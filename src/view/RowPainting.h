@@ -34,12 +34,9 @@ int rankBucket(QStringView rank);
 // `cells` the row's Id and five fields. Lines end in CR LF.
 QString infoTipText(const QStringList& captions, const QStringList& cells);
 
-struct CreditLayout {
-    int panelWidth;
-    int textOffset; // from the panel's left edge
-};
-// The credit panel for a main window `windowWidth` pixels wide.
-CreditLayout creditLayout(int windowWidth);
+// Where the credit text begins, from the credit panel's left edge, in a main
+// window `windowWidth` pixels wide: a third of the window's width less 240.
+int creditTextOffset(int windowWidth);
 
 QString creditText();
 
