@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -94,6 +96,7 @@ private slots:
     void resizeGrowsOnlyListAndStatusBar();
     void menuStructure();
     void spinBoxesOnlyStep();
+    void spinBoxesShowWholeValues();
 
     void addWritesTwoDigitFields_data();
     void addWritesTwoDigitFields();
@@ -332,6 +335,59 @@ void TestMainWindow::spinBoxesOnlyStep() {
         QCOMPARE(spin->value(), 100);
         QTest::keyClick(spin, Qt::Key_Up);
         QCOMPARE(spin->value(), 100);
+    }
+}
+
+// Every value from 0 to 100 is readable in the design's 41 pixels: the
+// value's ink in the box is as wide as the same text drawn freely (a cut
+// "100", which reads "10(", is a pixel narrower).
+void TestMainWindow::spinBoxesShowWholeValues() {
+    WindowFixture s;
+    QVERIFY(s.valid());
+    TForm1& form = s.open();
+    QCOMPARE(form.SpinEdit1->size(), QSize(41, 22));
+    const auto inkWidth = [](const QImage& image, const QColor& background) {
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (image.pixelColor(x, y).rgb() != background.rgb()) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+            }
+        }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    for (SpinEdit* spin : {form.SpinEdit1, form.SpinEdit2, form.SpinEdit3, form.SpinEdit4}) {
+        auto* edit = spin->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        for (const int value : {0, 10, 88, 100}) {
+            spin->setValue(value);
+            const QString text = QString::number(value);
+            const QColor base = edit->palette().color(QPalette::Base);
+            const int shown = inkWidth(edit->grab().toImage(), base);
+
+            QImage free(100, 30, QImage::Format_RGB32);
+            free.fill(base);
+            QPainter painter(&free);
+            painter.setFont(edit->font());
+            painter.setPen(edit->palette().color(QPalette::Text));
+            painter.drawText(10, 20, text);
+            painter.end();
+            const int whole = inkWidth(free, base);
+            QVERIFY2(
+                shown == whole,
+                qPrintable(
+                    QStringLiteral("%1 shows %2 of %3 pixels").arg(text).arg(shown).arg(whole)));
+        }
+        // The narrow arrows still answer the mouse.
+        spin->setValue(50);
+        QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(spin->width() - 6, 5));
+        QCOMPARE(spin->value(), 51);
+        QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(spin->width() - 6, spin->height() - 5));
+        QCOMPARE(spin->value(), 50);
     }
 }
 
