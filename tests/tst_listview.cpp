@@ -149,6 +149,7 @@ private slots:
     void rankColour_data();
     void rankColour();
     void infoTipFollowsCheckBoxAndHintColour();
+    void infoTipFitsTheList();
     void creditPanelFollowsWindowWidth();
 
     // Settings through the window
@@ -485,6 +486,50 @@ void TestListView::infoTipFollowsCheckBoxAndHintColour() {
     QCOMPARE(list->infoTip(0).count(QStringLiteral("\r\n")), 7);
     QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), QColor(10, 20, 30));
     QToolTip::hideText();
+}
+
+// A long title wraps inside a tip no wider than the list; a huge one is cut.
+void TestListView::infoTipFitsTheList() {
+    WindowFixture w;
+    QVERIFY(w.valid());
+    QByteArray longTitle;
+    while (longTitle.size() < 300)
+        longTitle += "Episode" + QByteArray::number(longTitle.size()) + ' ';
+    longTitle.chop(1);
+    const QByteArray hugeTitle(3 << 20, 'h');
+    QVERIFY(w.writeDatabase(titled(longTitle) + titled(hugeTitle)));
+    w.open();
+    TForm1& form = *w.form();
+    TListView* list = form.ListView1;
+    form.CheckBox1->setChecked(true);
+
+    const QPoint at = list->visualRect(form.series()->index(0, 1)).center();
+    QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QWidget* tipWindow = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            tipWindow = widget;
+    }
+    QVERIFY(tipWindow);
+    QVERIFY2(tipWindow->width() <= list->viewport()->width(),
+             qPrintable(QStringLiteral("tip %1 pixels wide, list %2")
+                            .arg(tipWindow->width())
+                            .arg(list->viewport()->width())));
+    // Wrapped to the list's width, not cut: every word is there.
+    const QStringList lines = QToolTip::text().split(u'\n');
+    QVERIFY(lines.size() > 8);
+    for (const QString& line : lines)
+        QVERIFY(QFontMetrics(QToolTip::font()).horizontalAdvance(line) < list->viewport()->width());
+    QVERIFY(QToolTip::text().simplified().contains(QString::fromLatin1(longTitle)));
+    QToolTip::hideText();
+
+    const QString hugeTip = list->infoTip(1);
+    const QString titleLine = QStringLiteral("Title..............: ") +
+                              QString(RowPainting::kInfoTipFieldLimit, u'h') + u'\u2026';
+    QVERIFY(hugeTip.split(QStringLiteral("\r\n")).contains(titleLine));
+    QVERIFY(hugeTip.size() < 2 * RowPainting::kInfoTipFieldLimit);
 }
 
 void TestListView::creditPanelFollowsWindowWidth() {

@@ -112,6 +112,8 @@ private slots:
     void shortLineLoadsWithNotice();
     void titleOnlyLineCanBeDeleted();
     void outOfRangeCountIsClamped();
+    void longTitleEditedWholeOrNotAtAll_data();
+    void longTitleEditedWholeOrNotAtAll();
     void updateRewritesSelectedRow();
     void deleteRenumbersAndResets_data();
     void deleteRenumbersAndResets();
@@ -683,6 +685,63 @@ void TestMainWindow::outOfRangeCountIsClamped() {
 
     click(form.Button2);
     QCOMPARE(rowTexts(form, 0), QStringList({"01", "Big", "100", "01", "100/02", "*"}));
+}
+
+void TestMainWindow::longTitleEditedWholeOrNotAtAll_data() {
+    QTest::addColumn<qsizetype>("length");
+    QTest::newRow("past the line edit's default limit") << qsizetype(40000);
+    QTest::newRow("the longest editable") << TForm1::kEditableTitleLimit;
+    QTest::newRow("too long to edit") << TForm1::kEditableTitleLimit + 1;
+}
+
+// A long title goes into the entry fields whole and Update keeps it whole; a
+// title too long to edit is explained instead, cannot be updated, and is
+// saved unchanged.
+void TestMainWindow::longTitleEditedWholeOrNotAtAll() {
+    QFETCH(qsizetype, length);
+    const bool editable = length <= TForm1::kEditableTitleLimit;
+    WindowFixture s;
+    QVERIFY(s.valid());
+    QByteArray title(length, 'a');
+    title[length - 1] = 'z';
+    const QByteArray file =
+        dbLine({"Short", "01", "01", "01/01", "*"}) + dbLine({title, "02", "03", "04/05", "* *"});
+    QVERIFY(s.writeDatabase(file));
+    TForm1& form = s.open();
+    form.Edit1->setText(QStringLiteral("typed"));
+
+    clickRow(form, 1);
+    QCOMPARE(form.SpinEdit1->value(), 2);
+    QCOMPARE(form.ComboBox2->currentIndex(), 1);
+    QVERIFY(form.Button3->isEnabled());
+    QCOMPARE(form.Button2->isEnabled(), editable);
+    if (editable) {
+        QVERIFY(s.script().shown().isEmpty());
+        QCOMPARE(form.Edit2->text().size(), length);
+        QCOMPARE(form.Edit2->text(), QString::fromLatin1(title));
+        QCOMPARE(form.Edit1->text(), form.Edit2->text());
+        form.SpinEdit1->setValue(7);
+        click(form.Button2);
+    } else {
+        QCOMPARE(s.script().texts(Kind::Information),
+                 QStringList{QStringLiteral("The title of this series is too long to edit here (%1 "
+                                            "characters, at most %2). It is kept and saved "
+                                            "unchanged.")
+                                 .arg(length)
+                                 .arg(TForm1::kEditableTitleLimit)});
+        QVERIFY(form.Edit1->text().isEmpty());
+        QVERIFY(form.Edit2->text().isEmpty());
+        form.Button2Click();
+    }
+    form.Save1->trigger();
+    QCOMPARE(readFile(s.databasePath()), editable ? dbLine({"Short", "01", "01", "01/01", "*"}) +
+                                                        dbLine({title, "07", "03", "04/05", "* *"})
+                                                  : file);
+
+    // A title typed or pasted at that length is added whole.
+    form.Edit2->setText(QString::fromLatin1(title));
+    click(form.Button1);
+    QCOMPARE(form.series()->list().field(2, TitleField).size(), std::size_t(length));
 }
 
 void TestMainWindow::updateRewritesSelectedRow() {

@@ -822,6 +822,11 @@ void TestSeries::modelUnderTester() {
              QStringLiteral("Caf\u00E9"));
     QCOMPARE(model.text(3, SeriesModel::DownSubColumn), QStringLiteral("12/05"));
     QCOMPARE(model.text(3, SeriesModel::IdColumn), QStringLiteral("04"));
+    // Cut to a limit, an ellipsis standing for the rest.
+    QCOMPARE(model.text(3, SeriesModel::TitleColumn, 4), QStringLiteral("Caf\u00E9"));
+    QCOMPARE(model.text(3, SeriesModel::TitleColumn, 3), QStringLiteral("Caf\u2026"));
+    QCOMPARE(model.text(3, SeriesModel::TitleColumn, 0), QStringLiteral("\u2026"));
+    QCOMPARE(model.text(3, SeriesModel::IdColumn, 1), QStringLiteral("04"));
 
     model.removeRecord(0);
     QCOMPARE(model.rowCount(), 10);

@@ -282,15 +282,33 @@ void TForm1::Button1Click() {
     UpdateSummary();
 }
 
+bool TForm1::isTitleEditable(int row) const {
+    return qsizetype(m_series->list().field(row, TitleField).size()) <= kEditableTitleLimit;
+}
+
 void TForm1::ListView1SelectItem(int row, bool selected) {
     if (!selected) {
         Button3->setEnabled(false);
         Button2->setEnabled(false);
         return;
     }
-    const QString title = m_series->text(row, SeriesModel::TitleColumn);
-    Edit1->setText(title);
-    Edit2->setText(title);
+    // A title too long to edit here is not copied, so Update can never write
+    // it back cut; the row can still be deleted.
+    const bool editable = isTitleEditable(row);
+    if (editable) {
+        const QString title = m_series->text(row, SeriesModel::TitleColumn);
+        Edit1->setText(title);
+        Edit2->setText(title);
+    } else {
+        Edit1->clear();
+        Edit2->clear();
+        Dialogs::information(
+            this,
+            QStringLiteral("The title of this series is too long to edit here (%1 characters, "
+                           "at most %2). It is kept and saved unchanged.")
+                .arg(m_series->list().field(row, TitleField).size())
+                .arg(kEditableTitleLimit));
+    }
     SpinEdit1->setValue(strToInt(m_series->text(row, SeriesModel::SeasonColumn)));
     SpinEdit2->setValue(strToInt(m_series->text(row, SeriesModel::EpisodeColumn)));
     const QString downSub = m_series->text(row, SeriesModel::DownSubColumn);
@@ -303,13 +321,13 @@ void TForm1::ListView1SelectItem(int row, bool selected) {
         ComboBox2->setCurrentIndex(rank);
     m_selectedIndex = QPersistentModelIndex(m_series->index(row, SeriesModel::IdColumn));
     Button3->setEnabled(true);
-    Button2->setEnabled(true);
+    Button2->setEnabled(editable);
 }
 
 void TForm1::Button2Click() {
     // The remembered row follows its record through sorts, so this is the
     // row the user sees highlighted.
-    if (!m_selectedIndex.isValid())
+    if (!m_selectedIndex.isValid() || !isTitleEditable(m_selectedIndex.row()))
         return;
     m_series->setRecord(m_selectedIndex.row(), recordFromEntryControls());
     setModified(true);
@@ -453,7 +471,7 @@ void TForm1::ListView1InfoTip(int row, QString& tip) {
 
     QStringList cells;
     for (int column = 0; column < SeriesModel::kColumnCount; ++column)
-        cells << m_series->text(row, column);
+        cells << m_series->text(row, column, RowPainting::kInfoTipFieldLimit);
     tip = RowPainting::infoTipText(SeriesModel::captions(), cells);
 }
 

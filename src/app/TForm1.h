@@ -45,6 +45,9 @@ public:
 
     // The panels of StatusBar1, left to right.
     enum StatusPanel { RecordsPanel = 0, SeasonsPanel, CreditPanel, ModifiedPanel };
+    // The longest title, in characters, that selecting a row copies into the
+    // entry fields; a row with a longer one keeps it untouched.
+    static constexpr qsizetype kEditableTitleLimit = qsizetype(1) << 20;
 
     // Controls, named as in the design.
     QWidget* Client = nullptr;
@@ -173,6 +176,7 @@ private:
     void applyColors();
     void resetEntryControls();
     SeriesRecord recordFromEntryControls() const;
+    bool isTitleEditable(int row) const;
     void setModified(bool modified);
     void keepOnScreen();
     MainSettings currentSettings() const;

@@ -6,6 +6,7 @@
 #include "view/ImageList.h"
 
 #include <QHeaderView>
+#include <limits>
 
 namespace {
 
@@ -45,6 +46,8 @@ void TForm1::createControls() {
     }
 
     Edit2 = place(new QLineEdit(Client), 1, 24, 147, 21);
+    // A title of any length fits; the default limit of 32767 would cut it.
+    Edit2->setMaxLength(std::numeric_limits<int>::max());
     SpinEdit1 = place(new SpinEdit(Client), 152, 24, 41, 22);
     SpinEdit2 = place(new SpinEdit(Client), 200, 24, 41, 22);
     SpinEdit3 = place(new SpinEdit(Client), 248, 24, 41, 22);
@@ -75,6 +78,7 @@ void TForm1::createControls() {
     Button7->setToolTip(QStringLiteral("Edit search sites"));
     ComboBox1 = place(new QComboBox(Client), 424, 2, 169, 21);
     Edit1 = place(new QLineEdit(Client), 600, 2, 178, 21);
+    Edit1->setMaxLength(Edit2->maxLength());
     Button8 = place(new QPushButton(QStringLiteral("Search"), Client), 785, 2, 49, 20);
 
     for (QWidget* field : std::initializer_list<QWidget*>{Edit2, SpinEdit1, SpinEdit2, SpinEdit3,

@@ -25,6 +25,16 @@ QString SeriesModel::text(int row, int column) const {
     return Codepage::toUnicode(m_list.field(row, fieldOf(column)));
 }
 
+QString SeriesModel::text(int row, int column, qsizetype limit) const {
+    if (column == IdColumn)
+        return text(row, column);
+    // One byte of the code page is one character.
+    const std::string_view field = m_list.field(row, fieldOf(column));
+    if (field.size() <= std::size_t(limit))
+        return Codepage::toUnicode(field);
+    return Codepage::toUnicode(field.substr(0, std::size_t(limit))) + u'\u2026';
+}
+
 QVariant SeriesModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_list.size())
         return {};

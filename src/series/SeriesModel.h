@@ -37,6 +37,9 @@ public:
     const SeriesList& list() const { return m_list; }
     // The text shown in a cell: the Id's two-digit text or a field.
     QString text(int row, int column) const;
+    // The same cut to at most `limit` characters and an ellipsis standing
+    // for the rest; only that much is converted, however long the field.
+    QString text(int row, int column, qsizetype limit) const;
 
     void replaceAll(SeriesList list);
     void appendRecord(const SeriesRecord& record);

@@ -33,6 +33,8 @@ int rankBucket(QStringView rank);
 // The "Quick Info" tip for a row: `captions` are the six column captions and
 // `cells` the row's Id and five fields. Lines end in CR LF.
 QString infoTipText(const QStringList& captions, const QStringList& cells);
+// The most characters of a field the tip shows; a longer one is cut.
+inline constexpr int kInfoTipFieldLimit = 1000;
 
 // Where the credit text begins, from the credit panel's left edge, in a main
 // window `windowWidth` pixels wide: a third of the window's width less 240.
