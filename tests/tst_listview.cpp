@@ -155,7 +155,8 @@ private slots:
     // Settings through the window
     void settingsAtStart_data();
     void settingsAtStart();
-    void positionOffEveryScreenIsBroughtBack();
+    void savedGeometryFitsTheScreen_data();
+    void savedGeometryFitsTheScreen();
     void listBackgroundForms_data();
     void listBackgroundForms();
     void fontColourReachesListAndEditorGrid();
@@ -580,12 +581,12 @@ void TestListView::settingsAtStart_data() {
     QTest::newRow("no file") << QByteArray() << QRect(112, 168, 850, 485) << false << false
                              << 0x00F5F5F5;
     QTest::newRow("saved") << kSwitchedOn + extras +
-                                  "[Window]\r\ntop=50\r\nleft=60\r\nwidth=900\r\nheight=500\r\n"
-                           << QRect(60, 50, 900, 500) << true << true << 0x000000FF;
+                                  "[Window]\r\ntop=50\r\nleft=60\r\nwidth=850\r\nheight=500\r\n"
+                           << QRect(60, 50, 850, 500) << true << true << 0x000000FF;
     QTest::newRow("top not a number")
-        << "[Window]\r\ntop=abc\r\nleft=60\r\nwidth=900\r\nheight=500\r\n" + kSwitchedOn +
+        << "[Window]\r\ntop=abc\r\nleft=60\r\nwidth=850\r\nheight=500\r\n" + kSwitchedOn +
                "info=abc\r\n"
-        << QRect(60, 168, 900, 500) << true << false << 0x00F5F5F5;
+        << QRect(60, 168, 850, 500) << true << false << 0x00F5F5F5;
     QTest::newRow("hexadecimal top") << kSwitchedOn + "[Window]\r\ntop=0x20\r\n"
                                      << QRect(112, 32, 850, 485) << true << false << 0x00F5F5F5;
     QTest::newRow("smaller than the minimum")
@@ -619,16 +620,40 @@ void TestListView::settingsAtStart() {
     QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 0"));
 }
 
-void TestListView::positionOffEveryScreenIsBroughtBack() {
+void TestListView::savedGeometryFitsTheScreen_data() {
+    QTest::addColumn<QByteArray>("window");
+    QTest::addColumn<bool>("movedHome"); // to the screen's top left
+    QTest::addColumn<bool>("fullHeight");
+    QTest::newRow("off every screen")
+        << QByteArray("top=-9000\r\nleft=20000\r\nheight=500\r\n") << true << false;
+    QTest::newRow("at the end of the integer range")
+        << QByteArray("top=2147483647\r\nleft=2147483647\r\nheight=500\r\n") << true << false;
+    QTest::newRow("taller than the screen")
+        << QByteArray("top=10\r\nleft=20\r\nheight=99999999\r\n") << false << true;
+}
+
+// A saved position that no screen shows is brought back, and a saved size
+// larger than the screen is limited to it; the next exit writes what the
+// window got.
+void TestListView::savedGeometryFitsTheScreen() {
+    QFETCH(QByteArray, window);
+    QFETCH(bool, movedHome);
+    QFETCH(bool, fullHeight);
     WindowFixture w;
     QVERIFY(w.valid());
-    QVERIFY(w.writeSettings(kSwitchedOn +
-                            "[Window]\r\ntop=-9000\r\nleft=20000\r\nwidth=900\r\nheight=500\r\n"));
+    QVERIFY(w.writeSettings(kSwitchedOn + "[Window]\r\nwidth=850\r\n" + window));
     TForm1& form = w.create();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect frame(form.x(), form.y(), form.width(), form.height());
-    QCOMPARE(frame.size(), QSize(900, 500));
-    QVERIFY2(QGuiApplication::primaryScreen()->geometry().intersects(frame),
-             qPrintable(QStringLiteral("window at %1, %2").arg(frame.x()).arg(frame.y())));
+    QCOMPARE(frame.topLeft(), movedHome ? available.topLeft() : QPoint(20, 10));
+    QCOMPARE(frame.width(), 850);
+    QCOMPARE(frame.height(), fullHeight ? std::max(available.height(), 485) : 500);
+    w.destroy();
+    const QByteArray written = readFile(w.settingsPath());
+    for (const QByteArray& line :
+         {"top=" + QByteArray::number(frame.y()), "left=" + QByteArray::number(frame.x()),
+          QByteArray("width=850"), "height=" + QByteArray::number(frame.height())})
+        QVERIFY2(written.contains("\r\n" + line + "\r\n"), line.constData());
 }
 
 void TestListView::listBackgroundForms_data() {
@@ -769,20 +794,20 @@ void TestListView::programDirectoryDecidesNotWorkingDirectory() {
              QFileInfo(w.workDirectory()).canonicalFilePath());
 
     QVERIFY(w.writeSettings(kSwitchedOn +
-                            "[Window]\r\ntop=40\r\nleft=30\r\nwidth=910\r\nheight=520\r\n"));
+                            "[Window]\r\ntop=40\r\nleft=30\r\nwidth=850\r\nheight=520\r\n"));
     // A settings file in the working directory is not the program's.
     const QString decoy = QDir(w.workDirectory()).filePath(QStringLiteral("config.ini"));
     const QByteArray decoyBytes = kSwitchedOn + "[Window]\r\ntop=300\r\nleft=300\r\nwidth=1000\r\n";
     QVERIFY(writeFile(decoy, decoyBytes));
 
     TForm1& form = w.create();
-    QCOMPARE(QRect(form.x(), form.y(), form.width(), form.height()), QRect(30, 40, 910, 520));
+    QCOMPARE(QRect(form.x(), form.y(), form.width(), form.height()), QRect(30, 40, 850, 520));
     QVERIFY(form.csave->isChecked());
     // The database, unlike the settings, lives in the working directory.
     QVERIFY(QFileInfo(QDir(w.workDirectory()).filePath(QStringLiteral("data.tvb"))).isFile());
     w.destroy();
     QVERIFY(w.script().shown().isEmpty());
-    QVERIFY(readFile(w.settingsPath()).contains("\r\nwidth=910\r\n"));
+    QVERIFY(readFile(w.settingsPath()).contains("\r\nheight=520\r\n"));
     QCOMPARE(readFile(decoy), decoyBytes);
 }
 

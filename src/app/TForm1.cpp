@@ -124,24 +124,22 @@ void TForm1::loadSettings() {
     const MainSettings settings = Settings::loadMain(settingsPath(), currentSettings());
     csave->setChecked(settings.saveOnExit);
     if (settings.saveOnExit) {
-        const WindowGeometry& g = settings.geometry;
+        std::vector<ScreenArea> screens;
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const ScreenArea area{screen->geometry(), screen->availableGeometry()};
+            if (screen == primary)
+                screens.insert(screens.begin(), area);
+            else
+                screens.push_back(area);
+        }
+        const WindowGeometry g = Settings::fitToScreens(settings.geometry, minimumSize(), screens);
         move(g.left, g.top);
-        resize(std::max(g.width, minimumWidth()), std::max(g.height, minimumHeight()));
-        keepOnScreen();
+        resize(g.width, g.height);
     }
     CheckBox1->setChecked(settings.info);
     m_colors = settings.colors;
     applyColors();
-}
-
-void TForm1::keepOnScreen() {
-    const QRect frame(x(), y(), width(), height());
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->geometry().intersects(frame))
-            return;
-    }
-    if (const QScreen* primary = QGuiApplication::primaryScreen())
-        move(primary->availableGeometry().topLeft());
 }
 
 // False when the file's two sections disagree, which ends the program.

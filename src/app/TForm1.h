@@ -178,7 +178,6 @@ private:
     SeriesRecord recordFromEntryControls() const;
     bool isTitleEditable(int row) const;
     void setModified(bool modified);
-    void keepOnScreen();
     MainSettings currentSettings() const;
 
     Paths m_paths;
