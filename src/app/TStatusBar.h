@@ -30,7 +30,6 @@ public:
     struct Span {
         int left;
         int width;
-        bool operator==(const Span&) const = default;
     };
     // Where the panels lie in a bar `barWidth` pixels wide: left to right,
     // kGap pixels apart, each as wide as its width and its text need; the
