@@ -571,9 +571,9 @@ int main(int argc, char* argv[]) {
                    QCoreApplication::processEvents();
                }));
         report("select the row", bestOf(1, [&] {
+                   // The shown window repaints while the events are processed.
                    view->selectRow(0);
                    QCoreApplication::processEvents();
-                   g_sink = g_sink + std::size_t(form->grab().width());
                }));
         if (form->Button2->isEnabled()) {
             report("update the row", bestOf(1, [&] {
