@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -301,7 +302,7 @@ int main(int argc, char* argv[]) {
     if (!temp.isValid())
         return fail("cannot create a temporary directory");
     const QDir root(temp.path());
-    for (const char* dir : {"program", "big", "small", "empty", "export"})
+    for (const char* dir : {"program", "big", "small", "empty", "export", "long"})
         root.mkpath(QLatin1String(dir));
     const QString programDirectory = root.filePath(QStringLiteral("program")) + u'/';
     const QString bigPath = root.filePath(QStringLiteral("big/data.tvb"));
@@ -530,5 +531,60 @@ int main(int argc, char* argv[]) {
     printLine("  live heap growth from loading", megabytes(double(heapGrowth)), "MB");
     printLine("  list: arena + row entries", megabytes(double(listBytes)), "MB");
     printLine("peak resident memory (VmHWM)", megabytes(double(peak)), "MB");
+
+    // One row with a huge title: the longest the entry fields take, and one
+    // far past it. Each action once; each should take well under a second.
+    std::printf("\n");
+    const QString longPath = root.filePath(QStringLiteral("long/data.tvb"));
+    for (const qsizetype length : {TForm1::kEditableTitleLimit, qsizetype(50) << 20}) {
+        std::string bytes;
+        bytes.reserve(std::size_t(length) + 32);
+        while (bytes.size() < std::size_t(length))
+            bytes += "Lorem ipsum dolor ";
+        bytes.resize(std::size_t(length));
+        bytes += "\xA4"
+                 "01\xA4"
+                 "02\xA4"
+                 "03/04\xA4*\r\n";
+        if (!writeFile(longPath, bytes))
+            return fail("cannot write the long-title file");
+        const std::string name = format("title of %.0f MB:", megabytes(double(length)));
+        const auto report = [&name](const char* action, double ms) {
+            printLine((name + ' ' + action).c_str(), ms, "ms",
+                      ms < 1000 ? "(< 1 s ok)" : "(over 1 s)");
+        };
+
+        Clock::time_point start = Clock::now();
+        auto form = openWindow(programDirectory, longPath);
+        report("load the window", msSince(start));
+        form->show();
+        QCoreApplication::processEvents();
+        TListView* view = form->ListView1;
+        report("paint the list",
+               bestOf(1, [&] { g_sink = g_sink + std::size_t(view->viewport()->grab().width()); }));
+
+        form->CheckBox1->setChecked(true);
+        report("show the info tip", bestOf(1, [&] {
+                   const QPoint at = view->visualRect(form->series()->index(0, 1)).center();
+                   QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+                   QApplication::sendEvent(view->viewport(), &help);
+                   QCoreApplication::processEvents();
+               }));
+        report("select the row", bestOf(1, [&] {
+                   // The shown window repaints while the events are processed.
+                   view->selectRow(0);
+                   QCoreApplication::processEvents();
+               }));
+        if (form->Button2->isEnabled()) {
+            report("update the row", bestOf(1, [&] {
+                       form->SpinEdit1->setValue(5);
+                       form->Button2Click();
+                       QCoreApplication::processEvents();
+                   }));
+        }
+        report("save", bestOf(1, [&] { form->Button5Click(); }));
+        if (readFile(longPath).size() != bytes.size())
+            return fail("the long title did not save whole");
+    }
     return 0;
 }

@@ -5,4 +5,4 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-exec "${TELLAVO_BUILD_DIR:-$root/build}/src/tellavo"
+exec "${TELLAVO_BUILD_DIR:-$root/build}/src/app/tellavo"

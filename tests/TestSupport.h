@@ -22,6 +22,9 @@
 #include "platform/widgets/Dialogs.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QTimer>
+#include <functional>
 #include <memory>
 #endif
 
@@ -185,6 +188,22 @@ inline mode_t nodeKind(const QString& path) {
 }
 
 #ifdef QT_WIDGETS_LIB
+// Calls `action` with the modal window once one is showing; `action` must
+// close it. A modal window runs its own event loop, so the test acts from a
+// timer.
+inline void whenModal(const std::function<void(QWidget*)>& action) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(modal);
+    });
+    timer->start(10);
+}
+
 // The main window over a program directory and a working directory of its
 // own, with every message box scripted and the window's model checked by
 // QAbstractItemModelTester. The script exists before the window and

@@ -13,7 +13,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -62,21 +61,6 @@ QStringList asked(const Dialogs::Script& script) {
             result << QStringLiteral("S:") + shown.text;
     }
     return result;
-}
-
-// Runs `act` on the modal widget once the event loop shows one; `act` must
-// close it.
-void whenModalShown(const std::function<void(QWidget*)>& act) {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            act(modal);
-        }
-    });
-    timer->start();
 }
 
 } // namespace
@@ -325,7 +309,7 @@ void TestExportWindow::realSaveDialog() {
     // Twice: the second dialog starts afresh, whatever the first one chose.
     for (int run = 0; run < 2; ++run) {
         Opened opened;
-        whenModalShown([&](QWidget* modal) {
+        whenModal([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (!dialog || !name) {
@@ -360,7 +344,7 @@ void TestExportWindow::realSaveDialog() {
         QVERIFY(directoryEntries(dir.path()).isEmpty());
     }
 
-    whenModalShown([](QWidget* modal) { modal->close(); });
+    whenModal([](QWidget* modal) { modal->close(); });
     QVERIFY(!Dialogs::saveFile(nullptr, kTitle, kFileTypes));
 }
 
@@ -369,7 +353,7 @@ void TestExportWindow::realConfirmBox() {
     QString text;
     QMessageBox::Icon icon = QMessageBox::Critical;
     QMessageBox::StandardButtons buttons;
-    whenModalShown([&](QWidget* modal) {
+    whenModal([&](QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             title = box->windowTitle();
             text = box->text();

@@ -139,6 +139,7 @@ private slots:
     void sortOrder_data();
     void sortOrder();
     void addedRowGoesToEndAndNextClickReverses();
+    void quickSecondClickSortsAgain();
     void rightClickExplainsAndChangesNothing();
     void updateAfterSortWritesHighlightedRecord();
     void idFixAfterSortNumbersSortedOrder();
@@ -148,12 +149,14 @@ private slots:
     void rankColour_data();
     void rankColour();
     void infoTipFollowsCheckBoxAndHintColour();
+    void infoTipFitsTheList();
     void creditPanelFollowsWindowWidth();
 
     // Settings through the window
     void settingsAtStart_data();
     void settingsAtStart();
-    void positionOffEveryScreenIsBroughtBack();
+    void savedGeometryFitsTheScreen_data();
+    void savedGeometryFitsTheScreen();
     void listBackgroundForms_data();
     void listBackgroundForms();
     void fontColourReachesListAndEditorGrid();
@@ -265,6 +268,25 @@ void TestListView::addedRowGoesToEndAndNextClickReverses() {
     clickHeader(form, SeriesModel::TitleColumn);
     QCOMPARE(columnTexts(form, 1), QStringList({"c", "bb", "b", "a"}));
     QCOMPARE(form.series()->headerImage(SeriesModel::TitleColumn), 1);
+}
+
+// Two quick clicks on a header arrive as a click and a double click; each
+// sorts.
+void TestListView::quickSecondClickSortsAgain() {
+    WindowFixture w;
+    QVERIFY(w.valid());
+    QVERIFY(w.writeDatabase(titled("b") + titled("a") + titled("c")));
+    w.open();
+    TForm1& form = *w.form();
+    QHeaderView* header = form.ListView1->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(SeriesModel::TitleColumn) + 5, 5);
+    // What Qt delivers: press, release, double click, release.
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(columnTexts(form, 1), QStringList({"c", "b", "a"}));
+    QCOMPARE(headerImages(form), QList<int>({0, 1, 0, 0, 0, 0}));
+    QVERIFY(w.script().shown().isEmpty());
 }
 
 void TestListView::rightClickExplainsAndChangesNothing() {
@@ -467,6 +489,50 @@ void TestListView::infoTipFollowsCheckBoxAndHintColour() {
     QToolTip::hideText();
 }
 
+// A long title wraps inside a tip no wider than the list; a huge one is cut.
+void TestListView::infoTipFitsTheList() {
+    WindowFixture w;
+    QVERIFY(w.valid());
+    QByteArray longTitle;
+    while (longTitle.size() < 300)
+        longTitle += "Episode" + QByteArray::number(longTitle.size()) + ' ';
+    longTitle.chop(1);
+    const QByteArray hugeTitle(3 << 20, 'h');
+    QVERIFY(w.writeDatabase(titled(longTitle) + titled(hugeTitle)));
+    w.open();
+    TForm1& form = *w.form();
+    TListView* list = form.ListView1;
+    form.CheckBox1->setChecked(true);
+
+    const QPoint at = list->visualRect(form.series()->index(0, 1)).center();
+    QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QWidget* tipWindow = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            tipWindow = widget;
+    }
+    QVERIFY(tipWindow);
+    QVERIFY2(tipWindow->width() <= list->viewport()->width(),
+             qPrintable(QStringLiteral("tip %1 pixels wide, list %2")
+                            .arg(tipWindow->width())
+                            .arg(list->viewport()->width())));
+    // Wrapped to the list's width, not cut: every word is there.
+    const QStringList lines = QToolTip::text().split(u'\n');
+    QVERIFY(lines.size() > 8);
+    for (const QString& line : lines)
+        QVERIFY(QFontMetrics(QToolTip::font()).horizontalAdvance(line) < list->viewport()->width());
+    QVERIFY(QToolTip::text().simplified().contains(QString::fromLatin1(longTitle)));
+    QToolTip::hideText();
+
+    const QString hugeTip = list->infoTip(1);
+    const QString titleLine = QStringLiteral("Title..............: ") +
+                              QString(RowPainting::kInfoTipFieldLimit, u'h') + u'\u2026';
+    QVERIFY(hugeTip.split(QStringLiteral("\r\n")).contains(titleLine));
+    QVERIFY(hugeTip.size() < 2 * RowPainting::kInfoTipFieldLimit);
+}
+
 void TestListView::creditPanelFollowsWindowWidth() {
     WindowFixture w;
     QVERIFY(w.valid());
@@ -478,11 +544,11 @@ void TestListView::creditPanelFollowsWindowWidth() {
     struct Case {
         int windowWidth, panelWidth, textOffset;
     };
-    for (const Case& c : {Case{850, 610, 203}, Case{1000, 760, 253}}) {
+    // The panel takes what the three others and their gaps leave.
+    for (const Case& c : {Case{850, 594, 203}, Case{1000, 744, 253}}) {
         form.resize(c.windowWidth, form.height());
         QTRY_COMPARE(form.width(), c.windowWidth);
-        // Set by the resize itself, before any paint.
-        QCOMPARE(bar->panelWidth(TForm1::CreditPanel), c.panelWidth);
+        QCOMPARE(bar->panelRect(TForm1::CreditPanel).width(), c.panelWidth);
 
         const QImage image = bar->grab().toImage();
         const QRect panel = bar->panelRect(TForm1::CreditPanel).adjusted(1, 1, -1, -1);
@@ -515,12 +581,12 @@ void TestListView::settingsAtStart_data() {
     QTest::newRow("no file") << QByteArray() << QRect(112, 168, 850, 485) << false << false
                              << 0x00F5F5F5;
     QTest::newRow("saved") << kSwitchedOn + extras +
-                                  "[Window]\r\ntop=50\r\nleft=60\r\nwidth=900\r\nheight=500\r\n"
-                           << QRect(60, 50, 900, 500) << true << true << 0x000000FF;
+                                  "[Window]\r\ntop=50\r\nleft=60\r\nwidth=850\r\nheight=500\r\n"
+                           << QRect(60, 50, 850, 500) << true << true << 0x000000FF;
     QTest::newRow("top not a number")
-        << "[Window]\r\ntop=abc\r\nleft=60\r\nwidth=900\r\nheight=500\r\n" + kSwitchedOn +
+        << "[Window]\r\ntop=abc\r\nleft=60\r\nwidth=850\r\nheight=500\r\n" + kSwitchedOn +
                "info=abc\r\n"
-        << QRect(60, 168, 900, 500) << true << false << 0x00F5F5F5;
+        << QRect(60, 168, 850, 500) << true << false << 0x00F5F5F5;
     QTest::newRow("hexadecimal top") << kSwitchedOn + "[Window]\r\ntop=0x20\r\n"
                                      << QRect(112, 32, 850, 485) << true << false << 0x00F5F5F5;
     QTest::newRow("smaller than the minimum")
@@ -554,16 +620,40 @@ void TestListView::settingsAtStart() {
     QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 0"));
 }
 
-void TestListView::positionOffEveryScreenIsBroughtBack() {
+void TestListView::savedGeometryFitsTheScreen_data() {
+    QTest::addColumn<QByteArray>("window");
+    QTest::addColumn<bool>("movedHome"); // to the screen's top left
+    QTest::addColumn<bool>("fullHeight");
+    QTest::newRow("off every screen")
+        << QByteArray("top=-9000\r\nleft=20000\r\nheight=500\r\n") << true << false;
+    QTest::newRow("at the end of the integer range")
+        << QByteArray("top=2147483647\r\nleft=2147483647\r\nheight=500\r\n") << true << false;
+    QTest::newRow("taller than the screen")
+        << QByteArray("top=10\r\nleft=20\r\nheight=99999999\r\n") << false << true;
+}
+
+// A saved position that no screen shows is brought back, and a saved size
+// larger than the screen is limited to it; the next exit writes what the
+// window got.
+void TestListView::savedGeometryFitsTheScreen() {
+    QFETCH(QByteArray, window);
+    QFETCH(bool, movedHome);
+    QFETCH(bool, fullHeight);
     WindowFixture w;
     QVERIFY(w.valid());
-    QVERIFY(w.writeSettings(kSwitchedOn +
-                            "[Window]\r\ntop=-9000\r\nleft=20000\r\nwidth=900\r\nheight=500\r\n"));
+    QVERIFY(w.writeSettings(kSwitchedOn + "[Window]\r\nwidth=850\r\n" + window));
     TForm1& form = w.create();
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const QRect frame(form.x(), form.y(), form.width(), form.height());
-    QCOMPARE(frame.size(), QSize(900, 500));
-    QVERIFY2(QGuiApplication::primaryScreen()->geometry().intersects(frame),
-             qPrintable(QStringLiteral("window at %1, %2").arg(frame.x()).arg(frame.y())));
+    QCOMPARE(frame.topLeft(), movedHome ? available.topLeft() : QPoint(20, 10));
+    QCOMPARE(frame.width(), 850);
+    QCOMPARE(frame.height(), fullHeight ? std::max(available.height(), 485) : 500);
+    w.destroy();
+    const QByteArray written = readFile(w.settingsPath());
+    for (const QByteArray& line :
+         {"top=" + QByteArray::number(frame.y()), "left=" + QByteArray::number(frame.x()),
+          QByteArray("width=850"), "height=" + QByteArray::number(frame.height())})
+        QVERIFY2(written.contains("\r\n" + line + "\r\n"), line.constData());
 }
 
 void TestListView::listBackgroundForms_data() {
@@ -705,20 +795,20 @@ void TestListView::programDirectoryDecidesNotWorkingDirectory() {
              QFileInfo(w.workDirectory()).canonicalFilePath());
 
     QVERIFY(w.writeSettings(kSwitchedOn +
-                            "[Window]\r\ntop=40\r\nleft=30\r\nwidth=910\r\nheight=520\r\n"));
+                            "[Window]\r\ntop=40\r\nleft=30\r\nwidth=850\r\nheight=520\r\n"));
     // A settings file in the working directory is not the program's.
     const QString decoy = QDir(w.workDirectory()).filePath(QStringLiteral("config.ini"));
     const QByteArray decoyBytes = kSwitchedOn + "[Window]\r\ntop=300\r\nleft=300\r\nwidth=1000\r\n";
     QVERIFY(writeFile(decoy, decoyBytes));
 
     TForm1& form = w.create();
-    QCOMPARE(QRect(form.x(), form.y(), form.width(), form.height()), QRect(30, 40, 910, 520));
+    QCOMPARE(QRect(form.x(), form.y(), form.width(), form.height()), QRect(30, 40, 850, 520));
     QVERIFY(form.csave->isChecked());
     // The database, unlike the settings, lives in the working directory.
     QVERIFY(QFileInfo(QDir(w.workDirectory()).filePath(QStringLiteral("data.tvb"))).isFile());
     w.destroy();
     QVERIFY(w.script().shown().isEmpty());
-    QVERIFY(readFile(w.settingsPath()).contains("\r\nwidth=910\r\n"));
+    QVERIFY(readFile(w.settingsPath()).contains("\r\nheight=520\r\n"));
     QCOMPARE(readFile(decoy), decoyBytes);
 }
 

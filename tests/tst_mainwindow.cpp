@@ -12,11 +12,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 
 using Kind = Dialogs::Script::Shown::Kind;
@@ -92,6 +96,7 @@ private slots:
     void resizeGrowsOnlyListAndStatusBar();
     void menuStructure();
     void spinBoxesOnlyStep();
+    void spinBoxesShowWholeValues();
 
     void addWritesTwoDigitFields_data();
     void addWritesTwoDigitFields();
@@ -109,11 +114,15 @@ private slots:
     void ownRowWithoutRankLoadsSilently();
     void nulByteStopsLoadAndSaveAsks();
     void outOfRangeCountIsClamped();
+    void longTitleEditedWholeOrNotAtAll_data();
+    void longTitleEditedWholeOrNotAtAll();
     void updateRewritesSelectedRow();
     void deleteRenumbersAndResets_data();
     void deleteRenumbersAndResets();
+    void deleteKeyAndFocusAfterDelete();
     void idFixRenumbersSortedRows();
     void idFixOnEmptyListChangesNothing();
+    void modifiedOnlyOnRealChange();
 
     void shortcutsWinOverEditBox();
     void shortcutWinsInEveryControl_data();
@@ -125,9 +134,13 @@ private slots:
     void failedWriteKeepsOldFile();
     void unreadDatabaseAsksBeforeSave();
     void modifiedPanelFollowsEdits();
+    void statusPanelLayout_data();
+    void statusPanelLayout();
+    void statusPanelsShowWholeTexts();
     void closeAsksAboutUnsavedChanges_data();
     void closeAsksAboutUnsavedChanges();
     void settingsWrittenAtDestruction();
+    void realBoxesAreCentred();
 };
 
 void TestMainWindow::startupWithoutFiles() {
@@ -326,6 +339,59 @@ void TestMainWindow::spinBoxesOnlyStep() {
         QCOMPARE(spin->value(), 100);
         QTest::keyClick(spin, Qt::Key_Up);
         QCOMPARE(spin->value(), 100);
+    }
+}
+
+// Every value from 0 to 100 is readable in the design's 41 pixels: the
+// value's ink in the box is as wide as the same text drawn freely (a cut
+// "100", which reads "10(", is a pixel narrower).
+void TestMainWindow::spinBoxesShowWholeValues() {
+    WindowFixture s;
+    QVERIFY(s.valid());
+    TForm1& form = s.open();
+    QCOMPARE(form.SpinEdit1->size(), QSize(41, 22));
+    const auto inkWidth = [](const QImage& image, const QColor& background) {
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (image.pixelColor(x, y).rgb() != background.rgb()) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+            }
+        }
+        return first < 0 ? 0 : last - first + 1;
+    };
+    for (SpinEdit* spin : {form.SpinEdit1, form.SpinEdit2, form.SpinEdit3, form.SpinEdit4}) {
+        auto* edit = spin->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        for (const int value : {0, 10, 88, 100}) {
+            spin->setValue(value);
+            const QString text = QString::number(value);
+            const QColor base = edit->palette().color(QPalette::Base);
+            const int shown = inkWidth(edit->grab().toImage(), base);
+
+            QImage free(100, 30, QImage::Format_RGB32);
+            free.fill(base);
+            QPainter painter(&free);
+            painter.setFont(edit->font());
+            painter.setPen(edit->palette().color(QPalette::Text));
+            painter.drawText(10, 20, text);
+            painter.end();
+            const int whole = inkWidth(free, base);
+            QVERIFY2(
+                shown == whole,
+                qPrintable(
+                    QStringLiteral("%1 shows %2 of %3 pixels").arg(text).arg(shown).arg(whole)));
+        }
+        // The narrow arrows still answer the mouse.
+        spin->setValue(50);
+        QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(spin->width() - 6, 5));
+        QCOMPARE(spin->value(), 51);
+        QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(spin->width() - 6, spin->height() - 5));
+        QCOMPARE(spin->value(), 50);
     }
 }
 
@@ -672,6 +738,63 @@ void TestMainWindow::outOfRangeCountIsClamped() {
     QCOMPARE(rowTexts(form, 0), QStringList({"01", "Big", "100", "01", "100/02", "*"}));
 }
 
+void TestMainWindow::longTitleEditedWholeOrNotAtAll_data() {
+    QTest::addColumn<qsizetype>("length");
+    QTest::newRow("past the line edit's default limit") << qsizetype(40000);
+    QTest::newRow("the longest editable") << TForm1::kEditableTitleLimit;
+    QTest::newRow("too long to edit") << TForm1::kEditableTitleLimit + 1;
+}
+
+// A long title goes into the entry fields whole and Update keeps it whole; a
+// title too long to edit is explained instead, cannot be updated, and is
+// saved unchanged.
+void TestMainWindow::longTitleEditedWholeOrNotAtAll() {
+    QFETCH(qsizetype, length);
+    const bool editable = length <= TForm1::kEditableTitleLimit;
+    WindowFixture s;
+    QVERIFY(s.valid());
+    QByteArray title(length, 'a');
+    title[length - 1] = 'z';
+    const QByteArray file =
+        dbLine({"Short", "01", "01", "01/01", "*"}) + dbLine({title, "02", "03", "04/05", "* *"});
+    QVERIFY(s.writeDatabase(file));
+    TForm1& form = s.open();
+    form.Edit1->setText(QStringLiteral("typed"));
+
+    clickRow(form, 1);
+    QCOMPARE(form.SpinEdit1->value(), 2);
+    QCOMPARE(form.ComboBox2->currentIndex(), 1);
+    QVERIFY(form.Button3->isEnabled());
+    QCOMPARE(form.Button2->isEnabled(), editable);
+    if (editable) {
+        QVERIFY(s.script().shown().isEmpty());
+        QCOMPARE(form.Edit2->text().size(), length);
+        QCOMPARE(form.Edit2->text(), QString::fromLatin1(title));
+        QCOMPARE(form.Edit1->text(), form.Edit2->text());
+        form.SpinEdit1->setValue(7);
+        click(form.Button2);
+    } else {
+        QCOMPARE(s.script().texts(Kind::Information),
+                 QStringList{QStringLiteral("The title of this series is too long to edit here (%1 "
+                                            "characters, at most %2). It is kept and saved "
+                                            "unchanged.")
+                                 .arg(length)
+                                 .arg(TForm1::kEditableTitleLimit)});
+        QVERIFY(form.Edit1->text().isEmpty());
+        QVERIFY(form.Edit2->text().isEmpty());
+        form.Button2Click();
+    }
+    form.Save1->trigger();
+    QCOMPARE(readFile(s.databasePath()), editable ? dbLine({"Short", "01", "01", "01/01", "*"}) +
+                                                        dbLine({title, "07", "03", "04/05", "* *"})
+                                                  : file);
+
+    // A title typed or pasted at that length is added whole.
+    form.Edit2->setText(QString::fromLatin1(title));
+    click(form.Button1);
+    QCOMPARE(form.series()->list().field(2, TitleField).size(), std::size_t(length));
+}
+
 void TestMainWindow::updateRewritesSelectedRow() {
     WindowFixture s;
     QVERIFY(s.valid());
@@ -748,6 +871,39 @@ void TestMainWindow::deleteRenumbersAndResets() {
              QStringLiteral("Seasson all: %1").arg(seasons));
 }
 
+// The Delete key in the list removes the selected row as the button does;
+// after either, the focus is in the list, not on the next button.
+void TestMainWindow::deleteKeyAndFocusAfterDelete() {
+    WindowFixture s;
+    QVERIFY(s.valid());
+    TForm1& form = s.open();
+    for (const char* title : {"A", "B", "C"})
+        addRow(form, QString::fromLatin1(title), 1);
+    form.Save1->trigger();
+    s.script().clear();
+
+    clickRow(form, 1);
+    focusControl(form, form.ListView1);
+    QTest::keyClick(form.ListView1, Qt::Key_Delete);
+    QCOMPARE(column(form, SeriesModel::TitleColumn), QStringList({"A", "C"}));
+    QCOMPARE(column(form, SeriesModel::IdColumn), QStringList({"01", "02"}));
+    QVERIFY(form.isModified());
+    QVERIFY(!form.Button3->isEnabled());
+    QVERIFY(form.Edit2->text().isEmpty());
+    QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 2"));
+    QCOMPARE(QApplication::focusWidget(), form.ListView1);
+    // With nothing selected the key removes nothing.
+    QTest::keyClick(form.ListView1, Qt::Key_Delete);
+    QCOMPARE(form.series()->rowCount(), 2);
+
+    clickRow(form, 0);
+    focusControl(form, form.Button3);
+    QTest::keyClick(form.Button3, Qt::Key_Space);
+    QCOMPARE(column(form, SeriesModel::TitleColumn), QStringList({"C"}));
+    QCOMPARE(QApplication::focusWidget(), form.ListView1);
+    QVERIFY(s.script().shown().isEmpty());
+}
+
 void TestMainWindow::idFixRenumbersSortedRows() {
     WindowFixture s;
     QVERIFY(s.valid());
@@ -783,6 +939,51 @@ void TestMainWindow::idFixOnEmptyListChangesNothing() {
     QCOMPARE(form.StatusBar1->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 0"));
     QCOMPARE(form.StatusBar1->panelText(TForm1::ModifiedPanel), QString());
     QVERIFY(s.script().shown().isEmpty());
+}
+
+// Commands that change nothing leave the list unmodified: Id Fix on rows
+// already numbered, a sort that moves no row.
+void TestMainWindow::modifiedOnlyOnRealChange() {
+    WindowFixture s;
+    QVERIFY(s.valid());
+    QVERIFY(s.writeDatabase(kExampleFile));
+    TForm1& form = s.open();
+    QHeaderView* header = form.ListView1->horizontalHeader();
+    const auto clickTitleHeader = [&] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(SeriesModel::TitleColumn) + 5,
+                                 header->height() / 2));
+    };
+
+    click(form.Button4);
+    QVERIFY(!form.isModified());
+    // "Lost" comes before "The Office" already.
+    clickTitleHeader();
+    QCOMPARE(column(form, SeriesModel::TitleColumn), QStringList({"Lost", "The Office"}));
+    QVERIFY(!form.isModified());
+    QCOMPARE(form.StatusBar1->panelText(TForm1::ModifiedPanel), QString());
+    QVERIFY(form.close());
+    QVERIFY(s.script().texts(Kind::Question).isEmpty());
+
+    form.show();
+    clickTitleHeader();
+    QCOMPARE(column(form, SeriesModel::TitleColumn), QStringList({"The Office", "Lost"}));
+    QVERIFY(form.isModified());
+    QCOMPARE(form.StatusBar1->panelText(TForm1::ModifiedPanel), QStringLiteral("Modified"));
+    form.Save1->trigger();
+    click(form.Button4);
+    QCOMPARE(column(form, SeriesModel::IdColumn), QStringList({"01", "02"}));
+    QVERIFY(form.isModified());
+
+    // One row, or none, never changes order.
+    for (const int rows : {1, 0}) {
+        while (form.series()->rowCount() > rows)
+            form.series()->removeRecord(0);
+        form.Save1->trigger();
+        clickTitleHeader();
+        clickTitleHeader();
+        QVERIFY(!form.isModified());
+    }
 }
 
 void TestMainWindow::shortcutsWinOverEditBox() {
@@ -1008,6 +1209,77 @@ void TestMainWindow::modifiedPanelFollowsEdits() {
     QCOMPARE(form.StatusBar1->panelText(TForm1::ModifiedPanel), QStringLiteral("Modified"));
 }
 
+using Needs = std::vector<TStatusBar::PanelNeed>;
+using Spans = std::vector<TStatusBar::Span>;
+
+void TestMainWindow::statusPanelLayout_data() {
+    QTest::addColumn<Needs>("needs");
+    QTest::addColumn<int>("barWidth");
+    QTest::addColumn<Spans>("spans");
+    // The main window's four panels: records, season sum, credit, Modified.
+    const auto panels = [](int records, int seasons, int modified) {
+        return Needs{
+            {100, records, false}, {100, seasons, false}, {0, 0, true}, {50, modified, false}};
+    };
+    QTest::newRow("design") << panels(60, 90, 0) << 850
+                            << Spans{{0, 100}, {102, 100}, {204, 594}, {800, 50}};
+    QTest::newRow("wide window") << panels(60, 90, 58) << 1000
+                                 << Spans{{0, 100}, {102, 100}, {204, 736}, {942, 58}};
+    QTest::newRow("long season sum")
+        << panels(60, 150, 0) << 850 << Spans{{0, 100}, {102, 150}, {254, 544}, {800, 50}};
+    QTest::newRow("long texts everywhere")
+        << panels(120, 130, 70) << 850 << Spans{{0, 120}, {122, 130}, {254, 524}, {780, 70}};
+    QTest::newRow("nothing left to fill")
+        << panels(400, 400, 60) << 850 << Spans{{0, 400}, {402, 400}, {804, 0}, {806, 60}};
+    QTest::newRow("no panel fills")
+        << Needs{{100, 0, false}, {50, 80, false}} << 850 << Spans{{0, 100}, {102, 80}};
+}
+
+// Panels never overlap, each is as wide as its text needs, and the credit
+// panel takes what is left.
+void TestMainWindow::statusPanelLayout() {
+    QFETCH(Needs, needs);
+    QFETCH(int, barWidth);
+    QFETCH(Spans, spans);
+    const Spans laidOut = TStatusBar::layOut(needs, barWidth);
+    QCOMPARE(laidOut.size(), spans.size());
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        QCOMPARE(laidOut[i].left, spans[i].left);
+        QCOMPARE(laidOut[i].width, spans[i].width);
+        if (i > 0)
+            QVERIFY(laidOut[i].left >= laidOut[i - 1].left + laidOut[i - 1].width);
+    }
+}
+
+// A season sum of seven digits and a long record count show whole, and the
+// panels leave each other alone.
+void TestMainWindow::statusPanelsShowWholeTexts() {
+    WindowFixture s;
+    QVERIFY(s.valid());
+    QByteArray rows;
+    for (int i = 0; i < 1000; ++i)
+        rows += dbLine({"Show", i == 0 ? "1502794" : "01", "01", "01/01", "*"});
+    QVERIFY(s.writeDatabase(rows));
+    TForm1& form = s.open();
+    addRow(form, QStringLiteral("Another"), 1);
+    TStatusBar* bar = form.StatusBar1;
+    QCOMPARE(bar->panelText(TForm1::SeasonsPanel), QStringLiteral("Seasson all: 1503794"));
+    QCOMPARE(bar->panelText(TForm1::RecordsPanel), QStringLiteral("Records: 1001"));
+    QCOMPARE(bar->panelText(TForm1::ModifiedPanel), QStringLiteral("Modified"));
+    for (const int width : {850, 1200}) {
+        form.resize(width, form.height());
+        QTRY_COMPARE(bar->width(), form.Client->width());
+        for (int i = 0; i < bar->panelCount(); ++i) {
+            const QRect rect = bar->panelRect(i);
+            QVERIFY2(rect.width() >= bar->fontMetrics().horizontalAdvance(bar->panelText(i)) + 6,
+                     qPrintable(bar->panelText(i)));
+            if (i > 0)
+                QVERIFY(rect.left() > bar->panelRect(i - 1).right());
+        }
+        QCOMPARE(bar->panelRect(TForm1::ModifiedPanel).right(), bar->width() - 1);
+    }
+}
+
 void TestMainWindow::closeAsksAboutUnsavedChanges_data() {
     QTest::addColumn<bool>("edit");
     QTest::addColumn<int>("answer"); // -1: none queued
@@ -1045,8 +1317,8 @@ void TestMainWindow::closeAsksAboutUnsavedChanges() {
     QCOMPARE(form.series()->rowCount(), edit ? 1 : 0);
     QCOMPARE(readFile(s.databasePath()),
              saved ? dbLine({"Lost", "02", "00", "00/00", "*"}) : QByteArray());
-    QCOMPARE(s.script().texts(Kind::Information).contains(QStringLiteral("Database saved.")),
-             saved);
+    // Saving on the way out shows no "Database saved." box.
+    QVERIFY(s.script().texts(Kind::Information).isEmpty());
     QVERIFY(s.script().texts(Kind::Error).isEmpty());
 }
 
@@ -1062,6 +1334,46 @@ void TestMainWindow::settingsWrittenAtDestruction() {
     QVERIFY2(settings.contains("save=no\r\n"), settings.constData());
     QCOMPARE(directoryEntries(s.workDirectory()), QStringList{"data.tvb"});
     QVERIFY(s.script().shown().isEmpty());
+}
+
+// Every box as a person sees it, the long replace question included: in the
+// middle of the screen, whatever its text makes of its size.
+void TestMainWindow::realBoxesAreCentred() {
+    QWidget parent;
+    parent.setGeometry(10, 10, 300, 200);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    const QString longText =
+        QStringLiteral("The database file \"%1\" could not be read at start-up. Replace it with "
+                       "the rows shown?")
+            .arg(QStringLiteral("/home/someone/series/") + QString(60, u'x') +
+                 QStringLiteral("/data.tvb"));
+    const std::pair<const char*, std::function<void()>> boxes[] = {
+        {"information", [&] { Dialogs::information(&parent, longText); }},
+        {"error", [&] { Dialogs::error(&parent, longText); }},
+        {"question", [&] { Dialogs::question(&parent, longText); }},
+        {"question with caption",
+         [&] { Dialogs::question(&parent, longText, "Confirm", Dialogs::Icon::None); }},
+        {"message", [&] { Dialogs::message(&parent, Dialogs::MessageType::Error, longText); }},
+        {"short information", [&] { Dialogs::information(&parent, "Database saved."); }},
+    };
+    for (const auto& [name, show] : boxes) {
+        QPoint centre;
+        QPoint screenCentre;
+        whenModal([&](QWidget* modal) {
+            centre = modal->frameGeometry().center();
+            screenCentre = modal->screen()->availableGeometry().center();
+            modal->close();
+        });
+        show();
+        QVERIFY2((centre - screenCentre).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1: box centred at %2, %3; screen at %4, %5")
+                                .arg(QLatin1String(name))
+                                .arg(centre.x())
+                                .arg(centre.y())
+                                .arg(screenCentre.x())
+                                .arg(screenCentre.y())));
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

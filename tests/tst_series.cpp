@@ -848,16 +848,24 @@ void TestSeries::modelUnderTester() {
              QStringLiteral("Caf\u00E9"));
     QCOMPARE(model.text(3, SeriesModel::DownSubColumn), QStringLiteral("12/05"));
     QCOMPARE(model.text(3, SeriesModel::IdColumn), QStringLiteral("04"));
+    // Cut to a limit, an ellipsis standing for the rest.
+    QCOMPARE(model.text(3, SeriesModel::TitleColumn, 4), QStringLiteral("Caf\u00E9"));
+    QCOMPARE(model.text(3, SeriesModel::TitleColumn, 3), QStringLiteral("Caf\u2026"));
+    QCOMPARE(model.text(3, SeriesModel::TitleColumn, 0), QStringLiteral("\u2026"));
+    QCOMPARE(model.text(3, SeriesModel::IdColumn, 1), QStringLiteral("04"));
 
     model.removeRecord(0);
     QCOMPARE(model.rowCount(), 10);
     QCOMPARE(model.text(0, SeriesModel::IdColumn), QStringLiteral("02"));
 
     changed.clear();
-    model.renumber();
+    QVERIFY(model.renumber());
     QCOMPARE(changed.size(), 1);
     for (int i = 0; i < model.rowCount(); ++i)
         QCOMPARE(model.text(i, SeriesModel::IdColumn), twoDigit(i + 1));
+    // Numbered already: nothing changes and nothing is announced.
+    QVERIFY(!model.renumber());
+    QCOMPARE(changed.size(), 1);
     QCOMPARE(model.text(2, SeriesModel::TitleColumn), QStringLiteral("Caf\u00E9"));
 
     while (model.rowCount() > 0)

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <sys/mount.h>
 
 Q_DECLARE_METATYPE(ColorScheme)
@@ -156,6 +157,8 @@ private slots:
     void loadMainListBackground_data();
     void loadMainListBackground();
     void loadMainUnreadableColorKeepsStartUp();
+    void fitToScreens_data();
+    void fitToScreens();
     void loadEditor();
 
     void applyColor_data();
@@ -824,6 +827,55 @@ void TestSettings::loadMainBadWindowValue() {
     QCOMPARE(loaded.geometry.height, 600);
     QCOMPARE(loaded.info, true);
     QCOMPARE(schemeText(loaded.colors), schemeText(fullFileSettings().colors));
+}
+
+void TestSettings::fitToScreens_data() {
+    // Left, top, width, height: plain integers, as QRect would overflow at
+    // the ends of their range.
+    QTest::addColumn<QList<int>>("saved");
+    QTest::addColumn<QList<int>>("fitted");
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    QTest::newRow("fits") << QList<int>{60, 50, 900, 500} << QList<int>{60, 50, 900, 500};
+    QTest::newRow("taller than the screen")
+        << QList<int>{60, 50, 900, 99999999} << QList<int>{60, 50, 900, 1040};
+    QTest::newRow("wider than the screen")
+        << QList<int>{60, 50, 5000, 500} << QList<int>{60, 50, 1920, 500};
+    QTest::newRow("largest sizes")
+        << QList<int>{60, 50, kMax, kMax} << QList<int>{60, 50, 1920, 1040};
+    QTest::newRow("below the minimum")
+        << QList<int>{60, 50, 300, -7} << QList<int>{60, 50, 850, 485};
+    QTest::newRow("on the second screen, larger than it")
+        << QList<int>{2000, 100, 3000, 2000} << QList<int>{2000, 100, 1280, 1024};
+    QTest::newRow("off every screen")
+        << QList<int>{20000, -9000, 900, 500} << QList<int>{0, 0, 900, 500};
+    QTest::newRow("at the end of the integer range")
+        << QList<int>{kMax, kMax, kMax, kMax} << QList<int>{0, 0, 1920, 1040};
+    QTest::newRow("at the start of the integer range")
+        << QList<int>{kMin, kMin, kMax, kMax} << QList<int>{0, 0, 1920, 1040};
+    QTest::newRow("reaching a screen only while too wide")
+        << QList<int>{-50000, 100, 99999999, 500} << QList<int>{0, 0, 1920, 500};
+}
+
+// A saved window is limited to the screen it lies on and brought back when
+// it lies on none: a primary screen with a panel at the bottom and a second
+// screen to its right.
+void TestSettings::fitToScreens() {
+    QFETCH(QList<int>, saved);
+    QFETCH(QList<int>, fitted);
+    const std::vector<ScreenArea> screens = {
+        {QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040)},
+        {QRect(1920, 0, 1280, 1024), QRect(1920, 0, 1280, 1024)}};
+    const auto geometry = [](const QList<int>& v) {
+        WindowGeometry g;
+        g.left = v[0];
+        g.top = v[1];
+        g.width = v[2];
+        g.height = v[3];
+        return g;
+    };
+    QCOMPARE(geometryText(Settings::fitToScreens(geometry(saved), QSize(850, 485), screens)),
+             geometryText(geometry(fitted)));
 }
 
 void TestSettings::loadMainListBackground_data() {

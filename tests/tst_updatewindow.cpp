@@ -73,21 +73,6 @@ QString question(const QString& line2) {
            "). Download now?";
 }
 
-// Calls `action` with the modal window once one is showing (the check runs
-// inside a nested event loop, so the test acts from a timer).
-void whenModal(const std::function<void(QWidget*)>& action) {
-    auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start(20);
-}
-
 // Whether a window is blocked by a modal one, as the window system is told.
 class BlockWatch : public QObject {
 public:

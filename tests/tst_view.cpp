@@ -305,12 +305,8 @@ void TestView::infoTip() {
 }
 
 void TestView::creditLayout() {
-    const RowPainting::CreditLayout design = RowPainting::creditLayout(850);
-    QCOMPARE(design.panelWidth, 610);
-    QCOMPARE(design.textOffset, 203);
-    const RowPainting::CreditLayout wide = RowPainting::creditLayout(1000);
-    QCOMPARE(wide.panelWidth, 760);
-    QCOMPARE(wide.textOffset, 253);
+    QCOMPARE(RowPainting::creditTextOffset(850), 203);
+    QCOMPARE(RowPainting::creditTextOffset(1000), 253);
     QVERIFY(!RowPainting::creditText().isEmpty());
     QVERIFY(!RowPainting::creditText().contains(u'\n'));
 }

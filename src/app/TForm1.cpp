@@ -124,24 +124,22 @@ void TForm1::loadSettings() {
     const MainSettings settings = Settings::loadMain(settingsPath(), currentSettings());
     csave->setChecked(settings.saveOnExit);
     if (settings.saveOnExit) {
-        const WindowGeometry& g = settings.geometry;
+        std::vector<ScreenArea> screens;
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const ScreenArea area{screen->geometry(), screen->availableGeometry()};
+            if (screen == primary)
+                screens.insert(screens.begin(), area);
+            else
+                screens.push_back(area);
+        }
+        const WindowGeometry g = Settings::fitToScreens(settings.geometry, minimumSize(), screens);
         move(g.left, g.top);
-        resize(std::max(g.width, minimumWidth()), std::max(g.height, minimumHeight()));
-        keepOnScreen();
+        resize(g.width, g.height);
     }
     CheckBox1->setChecked(settings.info);
     m_colors = settings.colors;
     applyColors();
-}
-
-void TForm1::keepOnScreen() {
-    const QRect frame(x(), y(), width(), height());
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->geometry().intersects(frame))
-            return;
-    }
-    if (const QScreen* primary = QGuiApplication::primaryScreen())
-        move(primary->availableGeometry().topLeft());
 }
 
 // False when the file's two sections disagree, which ends the program.
@@ -179,7 +177,8 @@ bool TForm1::confirmClose() {
         return true;
     switch (Dialogs::question(this, QStringLiteral("Save changes to the series list?"), true)) {
     case Dialogs::Answer::Yes:
-        return Dialogs::guard(this, [this] { Button5Click(); }) && !m_modified;
+        // The program ends at once: no "Database saved." box on the way out.
+        return Dialogs::guard(this, [this] { saveDatabase(); }) && !m_modified;
     case Dialogs::Answer::No:
         return true;
     case Dialogs::Answer::Cancel:
@@ -284,15 +283,33 @@ void TForm1::Button1Click() {
     UpdateSummary();
 }
 
+bool TForm1::isTitleEditable(int row) const {
+    return qsizetype(m_series->list().field(row, TitleField).size()) <= kEditableTitleLimit;
+}
+
 void TForm1::ListView1SelectItem(int row, bool selected) {
     if (!selected) {
         Button3->setEnabled(false);
         Button2->setEnabled(false);
         return;
     }
-    const QString title = m_series->text(row, SeriesModel::TitleColumn);
-    Edit1->setText(title);
-    Edit2->setText(title);
+    // A title too long to edit here is not copied, so Update can never write
+    // it back cut; the row can still be deleted.
+    const bool editable = isTitleEditable(row);
+    if (editable) {
+        const QString title = m_series->text(row, SeriesModel::TitleColumn);
+        Edit1->setText(title);
+        Edit2->setText(title);
+    } else {
+        Edit1->clear();
+        Edit2->clear();
+        Dialogs::information(
+            this,
+            QStringLiteral("The title of this series is too long to edit here (%1 characters, "
+                           "at most %2). It is kept and saved unchanged.")
+                .arg(m_series->list().field(row, TitleField).size())
+                .arg(kEditableTitleLimit));
+    }
     SpinEdit1->setValue(strToInt(m_series->text(row, SeriesModel::SeasonColumn)));
     SpinEdit2->setValue(strToInt(m_series->text(row, SeriesModel::EpisodeColumn)));
     const QString downSub = m_series->text(row, SeriesModel::DownSubColumn);
@@ -305,13 +322,13 @@ void TForm1::ListView1SelectItem(int row, bool selected) {
         ComboBox2->setCurrentIndex(rank);
     m_selectedIndex = QPersistentModelIndex(m_series->index(row, SeriesModel::IdColumn));
     Button3->setEnabled(true);
-    Button2->setEnabled(true);
+    Button2->setEnabled(editable);
 }
 
 void TForm1::Button2Click() {
     // The remembered row follows its record through sorts, so this is the
     // row the user sees highlighted.
-    if (!m_selectedIndex.isValid())
+    if (!m_selectedIndex.isValid() || !isTitleEditable(m_selectedIndex.row()))
         return;
     m_series->setRecord(m_selectedIndex.row(), recordFromEntryControls());
     setModified(true);
@@ -330,6 +347,10 @@ void TForm1::Button3Click() {
             m_series->removeRecord(index.row());
         ListView1->selectionModel()->clear();
         m_removingRows = false;
+        // The button is disabled now: the focus goes back to the list rather
+        // than on to the next button.
+        if (focusWidget() == Button3)
+            ListView1->setFocus(Qt::OtherFocusReason);
         Button3->setEnabled(false);
         Button4Click();
         Button2->setEnabled(false);
@@ -341,10 +362,8 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::Button4Click() {
-    if (m_series->list().isEmpty())
-        return;
-    m_series->renumber();
-    setModified(true);
+    if (m_series->renumber())
+        setModified(true);
 }
 
 void TForm1::UpdateSummary() {
@@ -354,18 +373,23 @@ void TForm1::UpdateSummary() {
 }
 
 void TForm1::Button5Click() {
+    if (saveDatabase())
+        Dialogs::information(this, QStringLiteral("Database saved."));
+}
+
+bool TForm1::saveDatabase() {
     if (m_databaseUnread) {
         const QString text =
             QStringLiteral("The database file \"%1\" could not be read in full at start-up. "
                            "Replace it with the rows shown?")
                 .arg(QDir::toNativeSeparators(m_paths.databasePath));
         if (Dialogs::question(this, text) != Dialogs::Answer::Yes)
-            return;
+            return false;
     }
     Database::save(m_paths.databasePath, m_series->list());
     m_databaseUnread = false;
     setModified(false);
-    Dialogs::information(this, QStringLiteral("Database saved."));
+    return true;
 }
 
 void TForm1::Button6Click() {
@@ -418,8 +442,6 @@ void TForm1::ListView1ColumnClick(QObject*, int column) {
     m_series->setHeaderImage(column, m_headerImageFlag ? RowPainting::DownTriangle
                                                        : RowPainting::UpTriangle);
     m_headerImageFlag = !m_headerImageFlag;
-    // Saving stores the rows in their new order.
-    setModified(true);
 }
 
 void TForm1::ListView1ColumnRightClick(QObject*, int column, QPoint) {
@@ -450,20 +472,19 @@ void TForm1::ListView1InfoTip(int row, QString& tip) {
 
     QStringList cells;
     for (int column = 0; column < SeriesModel::kColumnCount; ++column)
-        cells << m_series->text(row, column);
+        cells << m_series->text(row, column, RowPainting::kInfoTipFieldLimit);
     tip = RowPainting::infoTipText(SeriesModel::captions(), cells);
 }
 
 void TForm1::StatusBar1DrawPanel(QPainter& painter, int panel, const QRect& rect) {
     if (panel != CreditPanel)
         return;
-    const RowPainting::CreditLayout layout = RowPainting::creditLayout(width());
+    const int offset = RowPainting::creditTextOffset(width());
     painter.fillRect(rect, palette().color(QPalette::Button));
     painter.setPen(toQColor(m_colors.credit, palette()));
     painter.setClipRect(rect);
-    painter.drawText(
-        QRect(rect.left() + layout.textOffset, rect.top() + 1, rect.width(), rect.height() - 1),
-        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, RowPainting::creditText());
+    painter.drawText(QRect(rect.left() + offset, rect.top() + 1, rect.width(), rect.height() - 1),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, RowPainting::creditText());
 }
 
 // ---- Colours --------------------------------------------------------------

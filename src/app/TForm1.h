@@ -45,6 +45,9 @@ public:
 
     // The panels of StatusBar1, left to right.
     enum StatusPanel { RecordsPanel = 0, SeasonsPanel, CreditPanel, ModifiedPanel };
+    // The longest title, in characters, that selecting a row copies into the
+    // entry fields; a row with a longer one keeps it untouched.
+    static constexpr qsizetype kEditableTitleLimit = qsizetype(1) << 20;
 
     // Controls, named as in the design.
     QWidget* Client = nullptr;
@@ -159,7 +162,7 @@ protected:
 private:
     void createControls();
     void createMenu();
-    // Fits the list, the status bar and its credit panel to the window.
+    // Fits the list and the status bar to the window.
     void layoutClient();
     void connectHandlers();
     // Runs a handler through the error box; false when it failed.
@@ -167,11 +170,14 @@ private:
     void loadSettings();
     bool loadSearchSites();
     void loadDatabase();
+    // Writes the database file, asking first when the file could not be read
+    // at start-up; false when the user declined.
+    bool saveDatabase();
     void applyColors();
     void resetEntryControls();
     SeriesRecord recordFromEntryControls() const;
+    bool isTitleEditable(int row) const;
     void setModified(bool modified);
-    void keepOnScreen();
     MainSettings currentSettings() const;
 
     Paths m_paths;

@@ -6,6 +6,7 @@
 #include "view/ImageList.h"
 
 #include <QHeaderView>
+#include <limits>
 
 namespace {
 
@@ -45,6 +46,8 @@ void TForm1::createControls() {
     }
 
     Edit2 = place(new QLineEdit(Client), 1, 24, 147, 21);
+    // A title of any length fits; the default limit of 32767 would cut it.
+    Edit2->setMaxLength(std::numeric_limits<int>::max());
     SpinEdit1 = place(new SpinEdit(Client), 152, 24, 41, 22);
     SpinEdit2 = place(new SpinEdit(Client), 200, 24, 41, 22);
     SpinEdit3 = place(new SpinEdit(Client), 248, 24, 41, 22);
@@ -75,6 +78,7 @@ void TForm1::createControls() {
     Button7->setToolTip(QStringLiteral("Edit search sites"));
     ComboBox1 = place(new QComboBox(Client), 424, 2, 169, 21);
     Edit1 = place(new QLineEdit(Client), 600, 2, 178, 21);
+    Edit1->setMaxLength(Edit2->maxLength());
     Button8 = place(new QPushButton(QStringLiteral("Search"), Client), 785, 2, 49, 20);
 
     for (QWidget* field : std::initializer_list<QWidget*>{Edit2, SpinEdit1, SpinEdit2, SpinEdit3,
@@ -100,10 +104,11 @@ void TForm1::createControls() {
     StatusBar1 = place(new TStatusBar(Client), 0, 419, 842, kStatusHeight);
     StatusBar1->setFocusPolicy(Qt::NoFocus);
     // In the order of StatusPanel.
-    StatusBar1->addPanel({100, TStatusBar::Bevel::Raised, false, {}});
-    StatusBar1->addPanel({100, TStatusBar::Bevel::Raised, false, {}});
-    StatusBar1->addPanel({500, TStatusBar::Bevel::Raised, true, {}});
-    StatusBar1->addPanel({50, TStatusBar::Bevel::Lowered, false, {}});
+    StatusBar1->addPanel({100, TStatusBar::Bevel::Raised});
+    StatusBar1->addPanel({100, TStatusBar::Bevel::Raised});
+    // The credit panel takes what the others leave.
+    StatusBar1->addPanel({0, TStatusBar::Bevel::Raised, true, true});
+    StatusBar1->addPanel({50, TStatusBar::Bevel::Lowered});
 
     // The keyboard order of the design.
     const QList<QWidget*> tabOrder = {
@@ -163,6 +168,12 @@ void TForm1::connectHandlers() {
     on(Button2, &QPushButton::clicked, &TForm1::Button2Click);
     on(Button3, &QPushButton::clicked, &TForm1::Button3Click);
     on(Button4, &QPushButton::clicked, &TForm1::Button4Click);
+    // The Delete key in the list does what the Delete button does.
+    auto* deleteKey = new QAction(ListView1);
+    deleteKey->setShortcut(QKeySequence::Delete);
+    deleteKey->setShortcutContext(Qt::WidgetShortcut);
+    ListView1->addAction(deleteKey);
+    on(deleteKey, &QAction::triggered, &TForm1::Button3Click);
     on(Save1, &QAction::triggered, &TForm1::Button5Click);
     on(Export1, &QAction::triggered, &TForm1::Button6Click);
     on(Exit1, &QAction::triggered, &TForm1::Exit1Click);
@@ -174,6 +185,9 @@ void TForm1::connectHandlers() {
     on(Button8, &QPushButton::clicked, &TForm1::Button8Click);
     on(ComboBox1, &QComboBox::activated, &TForm1::ComboBox1Change);
     on(Edit1, &QLineEdit::returnPressed, &TForm1::Edit1KeyDown);
+
+    // A sort that moved rows makes the file differ from the list.
+    connect(m_series, &SeriesModel::orderChanged, this, [this] { setModified(true); });
 
     const std::pair<QAction*, Settings::ColorSlot> colorCommands[] = {
         {Background1, Settings::ColorSlot::Background},
@@ -235,5 +249,4 @@ void TForm1::layoutClient() {
     const int height = Client->height();
     ListView1->setGeometry(0, 48, width - kListRightMargin, height - 48 - kListBottomMargin);
     StatusBar1->setGeometry(0, height - kStatusHeight, width, kStatusHeight);
-    StatusBar1->setPanelWidth(CreditPanel, RowPainting::creditLayout(this->width()).panelWidth);
 }

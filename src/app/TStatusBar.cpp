@@ -2,6 +2,32 @@
 
 #include <QPainter>
 
+namespace {
+
+// A text's room in a panel: the bevel and a margin on each side, and a
+// little to spare.
+constexpr int kTextPadding = 8;
+
+} // namespace
+
+std::vector<TStatusBar::Span> TStatusBar::layOut(const std::vector<PanelNeed>& panels,
+                                                 int barWidth) {
+    std::vector<Span> spans(panels.size());
+    int taken = 0;
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        spans[i].width = panels[i].fills ? 0 : std::max(panels[i].width, panels[i].textWidth);
+        taken += spans[i].width + (i > 0 ? kGap : 0);
+    }
+    int left = 0;
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        if (panels[i].fills)
+            spans[i].width = std::max(0, barWidth - taken);
+        spans[i].left = left;
+        left += spans[i].width + kGap;
+    }
+    return spans;
+}
+
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
@@ -20,36 +46,34 @@ void TStatusBar::setPanelText(int index, const QString& text) {
     update();
 }
 
-void TStatusBar::setPanelWidth(int index, int width) {
-    Panel& panel = m_panels[std::size_t(index)];
-    if (panel.width == width)
-        return;
-    panel.width = width;
-    update();
+std::vector<QRect> TStatusBar::panelRects() const {
+    std::vector<PanelNeed> needs;
+    needs.reserve(m_panels.size());
+    for (const Panel& panel : m_panels) {
+        const int textWidth =
+            panel.text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(panel.text) + kTextPadding;
+        needs.push_back({panel.width, textWidth, panel.fills});
+    }
+    std::vector<QRect> rects;
+    rects.reserve(m_panels.size());
+    for (const Span& span : layOut(needs, width()))
+        rects.emplace_back(span.left, 2, span.width, height() - 2);
+    return rects;
 }
 
 QRect TStatusBar::panelRect(int index) const {
-    // A panel is at least as wide as its text.
-    const Panel& panel = m_panels[std::size_t(index)];
-    const int width = panel.text.isEmpty()
-                          ? panel.width
-                          : std::max(panel.width, fontMetrics().horizontalAdvance(panel.text) + 8);
-    int x = 0;
-    for (int i = 0; i < index; ++i)
-        x += m_panels[std::size_t(i)].width + 2;
-    // The last panel stays whole against the right edge, over the end of a
-    // wide panel before it if need be.
-    if (index == panelCount() - 1 && index > 0)
-        x = std::max(0, std::min(x, this->width() - width));
-    return QRect(x, 2, width, height() - 2);
+    return panelRects()[std::size_t(index)];
 }
 
 void TStatusBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QPalette& pal = palette();
+    const std::vector<QRect> rects = panelRects();
     for (int i = 0; i < panelCount(); ++i) {
         const Panel& panel = m_panels[std::size_t(i)];
-        const QRect outer = panelRect(i);
+        const QRect outer = rects[std::size_t(i)];
+        if (outer.isEmpty())
+            continue;
         const bool raised = panel.bevel == Bevel::Raised;
         painter.setPen(raised ? pal.color(QPalette::Light) : pal.color(QPalette::Dark));
         painter.drawLine(outer.topLeft(), outer.topRight());
@@ -59,11 +83,11 @@ void TStatusBar::paintEvent(QPaintEvent*) {
         painter.drawLine(outer.topRight(), outer.bottomRight());
 
         const QRect inner = outer.adjusted(1, 1, -1, -1);
+        painter.fillRect(inner, pal.color(QPalette::Button));
         if (panel.ownerDraw) {
             if (OnDrawPanel) {
                 painter.save();
                 painter.setFont(font());
-                painter.fillRect(inner, pal.color(QPalette::Button));
                 OnDrawPanel(painter, i, inner);
                 painter.restore();
             }

@@ -94,10 +94,14 @@ void SeriesList::remove(int i) {
     compactIfWasteful();
 }
 
-void SeriesList::renumber() {
+bool SeriesList::renumber() {
+    bool changed = false;
     std::uint32_t id = 0;
-    for (Row& row : m_rows)
+    for (Row& row : m_rows) {
+        changed = changed || row.id != id + 1;
         row.id = ++id;
+    }
+    return changed;
 }
 
 void SeriesList::compactIfWasteful() {

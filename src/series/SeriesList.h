@@ -65,8 +65,9 @@ public:
     void append(std::uint32_t id, const SeriesRecord& record);
     void setRecord(int i, const SeriesRecord& record);
     void remove(int i);
-    // Gives every row the Id of its 1-based position.
-    void renumber();
+    // Gives every row the Id of its 1-based position; false when every row
+    // had it already.
+    bool renumber();
 
     // Sorts the rows stably with `less(rowA, rowB)` and returns, for every
     // old position, the row's new position.

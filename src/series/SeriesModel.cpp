@@ -25,6 +25,16 @@ QString SeriesModel::text(int row, int column) const {
     return Codepage::toUnicode(m_list.field(row, fieldOf(column)));
 }
 
+QString SeriesModel::text(int row, int column, qsizetype limit) const {
+    if (column == IdColumn)
+        return text(row, column);
+    // One byte of the code page is one character.
+    const std::string_view field = m_list.field(row, fieldOf(column));
+    if (field.size() <= std::size_t(limit))
+        return Codepage::toUnicode(field);
+    return Codepage::toUnicode(field.substr(0, std::size_t(limit))) + u'\u2026';
+}
+
 QVariant SeriesModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_list.size())
         return {};
@@ -80,11 +90,11 @@ void SeriesModel::removeRecord(int row) {
     endRemoveRows();
 }
 
-void SeriesModel::renumber() {
-    if (m_list.isEmpty())
-        return;
-    m_list.renumber();
+bool SeriesModel::renumber() {
+    if (!m_list.renumber())
+        return false;
     emit dataChanged(index(0, IdColumn), index(m_list.size() - 1, IdColumn), {Qt::DisplayRole});
+    return true;
 }
 
 void SeriesModel::finishSort(const std::vector<int>& newPosition) {
@@ -95,6 +105,12 @@ void SeriesModel::finishSort(const std::vector<int>& newPosition) {
         to.append(index(newPosition[std::size_t(old.row())], old.column()));
     changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    for (std::size_t i = 0; i < newPosition.size(); ++i) {
+        if (newPosition[i] != int(i)) {
+            emit orderChanged();
+            break;
+        }
+    }
 }
 
 void SeriesModel::setHeaderImages(QList<QIcon> images) {

@@ -37,21 +37,28 @@ public:
     const SeriesList& list() const { return m_list; }
     // The text shown in a cell: the Id's two-digit text or a field.
     QString text(int row, int column) const;
+    // The same cut to at most `limit` characters and an ellipsis standing
+    // for the rest; only that much is converted, however long the field.
+    QString text(int row, int column, qsizetype limit) const;
 
     void replaceAll(SeriesList list);
     void appendRecord(const SeriesRecord& record);
     void setRecord(int row, const SeriesRecord& record);
     void removeRecord(int row);
-    void renumber();
+    // Numbers the rows by position; false when no Id changed.
+    bool renumber();
 
     // Sorts stably with `less(rowA, rowB)`; selections and other persistent
-    // indexes follow their rows.
+    // indexes follow their rows. Emits orderChanged when a row moved.
     template <class Less> void sortRows(Less less);
 
     // Header images: the icons to pick from and the one each column shows.
     void setHeaderImages(QList<QIcon> images);
     void setHeaderImage(int column, int image);
     int headerImage(int column) const { return m_headerImage[std::size_t(column)]; }
+
+signals:
+    void orderChanged();
 
 private:
     void finishSort(const std::vector<int>& newPosition);

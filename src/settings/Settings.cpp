@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <algorithm>
 
 namespace Settings {
 
@@ -85,6 +86,34 @@ MainSettings loadMain(const QString& path, const MainSettings& design) {
         slot = readColor(file, key.key, slot);
     }
     return settings;
+}
+
+WindowGeometry fitToScreens(WindowGeometry saved, QSize minimum,
+                            const std::vector<ScreenArea>& screens) {
+    if (screens.empty())
+        return saved;
+    const auto limited = [&minimum](WindowGeometry g, const QRect& available) {
+        g.width = std::max(minimum.width(), std::min(g.width, available.width()));
+        g.height = std::max(minimum.height(), std::min(g.height, available.height()));
+        return g;
+    };
+    // In 64 bits: a saved position near the end of the integer range must
+    // not wrap round onto a screen.
+    const auto lies = [](const WindowGeometry& g, const QRect& screen) {
+        const long long left = g.left;
+        const long long top = g.top;
+        return left < screen.x() + (long long)screen.width() && screen.x() < left + g.width &&
+               top < screen.y() + (long long)screen.height() && screen.y() < top + g.height;
+    };
+    for (const ScreenArea& screen : screens) {
+        const WindowGeometry fitted = limited(saved, screen.available);
+        if (lies(fitted, screen.geometry))
+            return fitted;
+    }
+    const QRect& primary = screens.front().available;
+    saved.left = primary.x();
+    saved.top = primary.y();
+    return limited(saved, primary);
 }
 
 void saveMain(const QString& path, const MainSettings& settings) {

@@ -2,8 +2,11 @@
 
 #include "settings/ColorScheme.h"
 
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <array>
+#include <vector>
 
 struct WindowGeometry {
     int top = 168;
@@ -12,6 +15,13 @@ struct WindowGeometry {
     int height = 485;
 
     bool operator==(const WindowGeometry&) const = default;
+};
+
+// A screen's whole area and the part of it windows may take (without the
+// desktop's panels).
+struct ScreenArea {
+    QRect geometry;
+    QRect available;
 };
 
 struct MainSettings {
@@ -33,6 +43,13 @@ QString programDirectory();
 // colour that cannot be read keeps its start-up colour. First removes the
 // temporary files that killed saves left in the settings folder.
 MainSettings loadMain(const QString& path, const MainSettings& design);
+
+// A saved window fitted to the screens (the primary one first): the screen
+// it lies on limits its size to that screen's available area, never below
+// `minimum`; a window that lies on no screen, however far off, moves to the
+// primary screen's available top left corner. Safe for any integers.
+WindowGeometry fitToScreens(WindowGeometry saved, QSize minimum,
+                            const std::vector<ScreenArea>& screens);
 
 // Writes all values when the mark is set, else only save=no. Throws AppError
 // "Unable to write to <path>".

@@ -46,9 +46,8 @@ QString infoTipText(const QStringList& captions, const QStringList& cells) {
     return text;
 }
 
-CreditLayout creditLayout(int windowWidth) {
-    const int width = windowWidth - 240;
-    return {width, width / 3};
+int creditTextOffset(int windowWidth) {
+    return (windowWidth - 240) / 3;
 }
 
 QString creditText() {

@@ -33,13 +33,12 @@ int rankBucket(QStringView rank);
 // The "Quick Info" tip for a row: `captions` are the six column captions and
 // `cells` the row's Id and five fields. Lines end in CR LF.
 QString infoTipText(const QStringList& captions, const QStringList& cells);
+// The most characters of a field the tip shows; a longer one is cut.
+inline constexpr int kInfoTipFieldLimit = 1000;
 
-struct CreditLayout {
-    int panelWidth;
-    int textOffset; // from the panel's left edge
-};
-// The credit panel for a main window `windowWidth` pixels wide.
-CreditLayout creditLayout(int windowWidth);
+// Where the credit text begins, from the credit panel's left edge, in a main
+// window `windowWidth` pixels wide: a third of the window's width less 240.
+int creditTextOffset(int windowWidth);
 
 QString creditText();
 

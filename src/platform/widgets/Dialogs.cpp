@@ -37,13 +37,23 @@ struct ScriptAccess {
 
 namespace {
 
-// Shows a box in the middle of the screen, as every notice of the program.
-int execCentred(QMessageBox& box) {
-    box.adjustSize();
-    if (const QScreen* screen = box.screen())
-        box.move(screen->availableGeometry().center() - box.rect().center());
-    return box.exec();
-}
+// A message box in the middle of the screen, as every notice of the
+// program. QMessageBox settles its size (wrapping a long text) only while it
+// is being shown, so it is placed then, once that size is known.
+class CentredBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        if (const QScreen* screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+};
 
 } // namespace
 
@@ -68,9 +78,8 @@ void information(QWidget* parent, const QString& text) {
         ScriptAccess::record({Script::Shown::Information, text, AppInfo::applicationTitle()});
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, AppInfo::applicationTitle(), text, QMessageBox::Ok,
-                    parent);
-    execCentred(box);
+    CentredBox box(QMessageBox::NoIcon, AppInfo::applicationTitle(), text, QMessageBox::Ok, parent);
+    box.exec();
 }
 
 void error(QWidget* parent, const QString& message) {
@@ -79,9 +88,9 @@ void error(QWidget* parent, const QString& message) {
         ScriptAccess::record({Script::Shown::Error, text, AppInfo::applicationTitle()});
         return;
     }
-    QMessageBox box(QMessageBox::Critical, AppInfo::applicationTitle(), text, QMessageBox::Ok,
-                    parent);
-    execCentred(box);
+    CentredBox box(QMessageBox::Critical, AppInfo::applicationTitle(), text, QMessageBox::Ok,
+                   parent);
+    box.exec();
 }
 
 namespace {
@@ -95,10 +104,10 @@ Answer ask(QWidget* parent, const QString& text, const QString& caption, Icon ic
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel)
         buttons |= QMessageBox::Cancel;
-    QMessageBox box(icon == Icon::Question ? QMessageBox::Question : QMessageBox::NoIcon, caption,
-                    text, buttons, parent);
+    CentredBox box(icon == Icon::Question ? QMessageBox::Question : QMessageBox::NoIcon, caption,
+                   text, buttons, parent);
     box.setDefaultButton(QMessageBox::Yes);
-    switch (execCentred(box)) {
+    switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:
@@ -127,13 +136,13 @@ Answer message(QWidget* parent, MessageType type, const QString& text, MessageBu
                               text, title, Icon::None, buttons});
         return yesNo ? ScriptAccess::nextAnswer().value_or(Answer::No) : Answer::Yes;
     }
-    QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Information, title, text,
-                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
+    CentredBox box(error ? QMessageBox::Critical : QMessageBox::Information, title, text,
+                   yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, parent);
     if (yesNo) {
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);
     }
-    const int button = execCentred(box);
+    const int button = box.exec();
     return button == QMessageBox::Yes || button == QMessageBox::Ok ? Answer::Yes : Answer::No;
 }
 

@@ -6,7 +6,43 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QToolTip>
+
+namespace {
+
+// Room the tip window takes around its text: its margins and frame.
+constexpr int kTipChrome = 16;
+
+// Breaks every line of `text` wider than `width` pixels in `font`, at word
+// boundaries where it can.
+QString wrapLines(const QString& text, const QFont& font, int width) {
+    const QFontMetrics metrics(font);
+    QStringList lines;
+    for (const QString& line : text.split(u'\n')) {
+        if (metrics.horizontalAdvance(line) <= width) {
+            lines << line;
+            continue;
+        }
+        QTextLayout layout(line, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine part = layout.createLine(); part.isValid(); part = layout.createLine()) {
+            part.setLineWidth(width);
+            QString piece = line.mid(part.textStart(), part.textLength());
+            // The blanks a line breaks after take no room where it ends.
+            while (piece.endsWith(u' '))
+                piece.chop(1);
+            lines << piece;
+        }
+        layout.endLayout();
+    }
+    return lines.join(u'\n');
+}
+
+} // namespace
 
 class SeriesDelegate : public QStyledItemDelegate {
 public:
@@ -35,7 +71,10 @@ public:
         painter->setFont(font);
         painter->setPen(highlighted ? pal.color(QPalette::Active, QPalette::HighlightedText)
                                     : toQColor(state.fontColor, pal));
-        const QString text = m_view->seriesModel()->text(index.row(), index.column());
+        // A cell shows no more characters than it is pixels wide, so a huge
+        // field is cut there before it is measured.
+        const QString text =
+            m_view->seriesModel()->text(index.row(), index.column(), std::max(textRect.width(), 0));
         const QFontMetrics metrics(font);
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           metrics.elidedText(text, Qt::ElideRight, textRect.width()));
@@ -73,10 +112,14 @@ TListView::TListView(QWidget* parent) : QTableView(parent) {
     header->setStretchLastSection(true);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
-        if (OnColumnClick)
+    // A quick second click arrives as a double click, without a click of
+    // its own: it sorts again all the same.
+    const auto columnClick = [this](int column) {
+        if (OnColumnClick && column >= 0)
             Dialogs::guard(this, [&] { OnColumnClick(this, column); });
-    });
+    };
+    connect(header, &QHeaderView::sectionClicked, this, columnClick);
+    connect(header, &QHeaderView::sectionDoubleClicked, this, columnClick);
     connect(header, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& point) {
         const int column = horizontalHeader()->logicalIndexAt(point);
         if (column >= 0 && OnColumnRightClick)
@@ -149,8 +192,10 @@ bool TListView::viewportEvent(QEvent* event) {
     const QRect rowRect(0, rowViewportPosition(index.row()), viewport()->width(),
                         rowHeight(index.row()));
     const QPoint at = viewport()->mapToGlobal(QPoint(rowRect.left() + 16, rowRect.top()));
+    // No wider than the list: long lines wrap.
     QString shown = tip;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown = wrapLines(shown, QToolTip::font(), viewport()->width() - kTipChrome);
     QToolTip::showText(at, shown, viewport(), rowRect);
     return true;
 }
