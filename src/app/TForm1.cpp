@@ -14,7 +14,9 @@
 #include "search/WebSearch.h"
 #include "search/widgets/TForm2.h"
 #include "series/Database.h"
+#include "series/ListSteps.h"
 #include "series/Summary.h"
+#include "series/widgets/RestoreBackupWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,6 +24,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QToolTip>
 
@@ -167,16 +170,17 @@ void TForm1::loadDatabase() {
         throw;
     }
     m_series->replaceAll(std::move(loaded.parsed.list));
-    if (!loaded.parsed.incompleteLines.empty())
-        Dialogs::information(this, Database::incompleteLinesMessage(loaded.parsed.incompleteLines));
+    m_series->history().clear();
+    for (const QString& notice : Database::loadNotices(loaded.parsed))
+        Dialogs::information(this, notice);
 }
 
 bool TForm1::confirmClose() {
-    if (!m_modified)
+    if (!isModified())
         return true;
     switch (Dialogs::question(this, QStringLiteral("Save changes to the series list?"), true)) {
     case Dialogs::Answer::Yes:
-        return Dialogs::guard(this, [this] { Button5Click(); }) && !m_modified;
+        return Dialogs::guard(this, [this] { Button5Click(); }) && !isModified();
     case Dialogs::Answer::No:
         return true;
     case Dialogs::Answer::Cancel:
@@ -194,6 +198,20 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::Exit1Click() {
     close();
+}
+
+// Shows the backups of the database beside the list as it is; the one
+// chosen replaces the list as one step, which Undo takes back. Nothing is
+// written until the next save.
+void TForm1::RestoreBackup1Click() {
+    RestoreBackupWindow window(m_paths.databasePath, m_series->list(), this);
+    if (window.exec() != QDialog::Accepted)
+        return;
+    std::optional<SeriesList> rows = window.takeChosenRows();
+    if (!rows)
+        return;
+    pushStep(std::make_unique<ReplaceListStep>(QStringLiteral("Restore"), std::move(*rows)));
+    UpdateSummary();
 }
 
 void TForm1::About1Click() {
@@ -239,12 +257,28 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Client) {
         if (event->type() == QEvent::Resize)
             layoutClient();
-    } else if (event->type() == QEvent::ShortcutOverride) {
+    } else if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        // A text field undoes and redoes its own typing, Ctrl+Y included
+        // (which the field itself does not know); elsewhere, the spin boxes
+        // among them, the keys undo and redo changes of the list.
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        const bool typing = field && !field->isReadOnly();
+        if (typing && pressed == QKeySequence(Qt::CTRL | Qt::Key_Y)) {
+            if (event->type() == QEvent::KeyPress)
+                field->redo();
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress)
+            return QMainWindow::eventFilter(watched, event);
         // The menu's shortcuts win over the same keys in an edit box, e.g.
         // Ctrl+A opens the About box instead of selecting the text.
-        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-        for (const QAction* action : {Save1, Export1, Exit1, About1}) {
-            if (action->shortcut() == pressed) {
+        QList<const QAction*> actions = {Save1, Export1, Exit1, About1};
+        if (!typing)
+            actions << Undo1 << Redo1;
+        for (const QAction* action : actions) {
+            if (action->shortcuts().contains(pressed)) {
                 event->ignore();
                 return true;
             }
@@ -267,16 +301,78 @@ void TForm1::resetEntryControls() {
     ComboBox2->setCurrentIndex(0);
 }
 
-void TForm1::setModified(bool modified) {
-    m_modified = modified;
-    StatusBar1->setPanelText(ModifiedPanel, modified ? QStringLiteral("Modified") : QString());
+void TForm1::historyChanged() {
+    const ListHistory& history = m_series->history();
+    Undo1->setText(history.undoText());
+    Undo1->setEnabled(history.canUndo());
+    Redo1->setText(history.redoText());
+    Redo1->setEnabled(history.canRedo());
+    const bool modified = !history.isClean();
+    if (modified) {
+        m_saveNote.clear();
+        StatusBar1->setToolTip(QString());
+    }
+    StatusBar1->setPanelText(ModifiedPanel, modified ? QStringLiteral("Modified") : m_saveNote);
+}
+
+void TForm1::changeList(const std::function<StepEffect()>& change, bool selectBroughtBack) {
+    QItemSelectionModel* selection = ListView1->selectionModel();
+    QList<QPersistentModelIndex> selected;
+    for (const QModelIndex& index : selection->selectedRows())
+        selected.append(index);
+    StepEffect effect;
+    {
+        const QScopedValueRollback<bool> quiet(m_changingRows, true);
+        const auto keepSelection = qScopeGuard([&] {
+            // The list would select a neighbour of a removed selected row.
+            selection->clear();
+            for (const QPersistentModelIndex& index : selected) {
+                if (index.isValid())
+                    selection->select(index, QItemSelectionModel::Select |
+                                                 QItemSelectionModel::Rows);
+            }
+        });
+        effect = change();
+    }
+    if (selectBroughtBack && !effect.broughtBack.empty()) {
+        QItemSelection rows;
+        for (const int row : effect.broughtBack)
+            rows.select(m_series->index(row, 0),
+                        m_series->index(row, SeriesModel::kColumnCount - 1));
+        const QModelIndex first = m_series->index(effect.broughtBack.front(), 0);
+        selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        selection->select(rows, QItemSelectionModel::ClearAndSelect);
+        ListView1->scrollTo(first);
+    }
+    // A reset of the list clears the selection without a word.
+    if (!selection->hasSelection()) {
+        Button3->setEnabled(false);
+        Button2->setEnabled(false);
+    }
+}
+
+void TForm1::pushStep(std::unique_ptr<ListStep> step) {
+    changeList([&] { return m_series->history().push(std::move(step)); });
+}
+
+void TForm1::Undo1Click() {
+    changeList([this] { return m_series->history().undo(); }, true);
+    UpdateSummary();
+}
+
+void TForm1::Redo1Click() {
+    changeList([this] { return m_series->history().redo(); }, true);
+    UpdateSummary();
 }
 
 void TForm1::Button1Click() {
     if (!Edit2->text().isEmpty()) {
-        m_series->appendRecord(recordFromEntryControls());
+        const int row = m_series->rowCount();
+        SeriesList added;
+        added.append(std::uint32_t(row + 1), recordFromEntryControls());
+        pushStep(std::make_unique<InsertRowsStep>(QStringLiteral("Add"), std::vector<int>{row},
+                                                  std::move(added)));
         resetEntryControls();
-        setModified(true);
     }
     UpdateSummary();
 }
@@ -310,38 +406,38 @@ void TForm1::Button2Click() {
     // row the user sees highlighted.
     if (!m_selectedIndex.isValid())
         return;
-    m_series->setRecord(m_selectedIndex.row(), recordFromEntryControls());
-    setModified(true);
+    pushStep(std::make_unique<SetRecordsStep>(QStringLiteral("Update"),
+                                              std::vector<int>{m_selectedIndex.row()},
+                                              std::vector<SeriesRecord>{recordFromEntryControls()}));
     UpdateSummary();
 }
 
+// The selected rows go, and the rest are numbered by position (Id Fix), as
+// one step. After a delete no row is selected, so a second Delete removes
+// nothing.
 void TForm1::Button3Click() {
-    QModelIndexList rows = ListView1->selectionModel()->selectedRows();
-    if (!rows.isEmpty()) {
-        std::sort(rows.begin(), rows.end(),
-                  [](const QModelIndex& a, const QModelIndex& b) { return a.row() > b.row(); });
-        // The list would select a neighbour of the removed row; after a
-        // delete no row is selected, so a second Delete removes nothing.
-        m_removingRows = true;
-        for (const QModelIndex& index : rows)
-            m_series->removeRecord(index.row());
-        ListView1->selectionModel()->clear();
-        m_removingRows = false;
+    std::vector<int> rows;
+    for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    if (!rows.empty()) {
+        std::sort(rows.begin(), rows.end());
+        std::vector<std::unique_ptr<ListStep>> parts;
+        parts.push_back(std::make_unique<RemoveRowsStep>(QString(), std::move(rows)));
+        parts.push_back(std::make_unique<RenumberStep>(QString()));
+        pushStep(std::make_unique<CompositeStep>(QStringLiteral("Delete"), std::move(parts)));
         Button3->setEnabled(false);
-        Button4Click();
         Button2->setEnabled(false);
         Edit1->clear();
         resetEntryControls();
-        setModified(true);
     }
     UpdateSummary();
 }
 
+// Rows already numbered by position make no change, and no step.
 void TForm1::Button4Click() {
     if (m_series->list().isEmpty())
         return;
-    m_series->renumber();
-    setModified(true);
+    pushStep(std::make_unique<RenumberStep>(QStringLiteral("Id Fix")));
 }
 
 void TForm1::UpdateSummary() {
@@ -359,9 +455,18 @@ void TForm1::Button5Click() {
         if (Dialogs::question(this, text) != Dialogs::Answer::Yes)
             return;
     }
-    Database::save(m_paths.databasePath, m_series->list());
+    const FileBackups::Result backup = Database::save(m_paths.databasePath, m_series->list());
     m_databaseUnread = false;
-    setModified(false);
+    // The save goes on without its backup; the status bar says so until the
+    // next change, and its tip says why.
+    const bool skipped = backup.outcome == FileBackups::Result::Outcome::Skipped;
+    m_saveNote = skipped ? QStringLiteral("Backup skipped") : QString();
+    StatusBar1->setToolTip(
+        skipped ? QStringLiteral("The old database file could not be kept in \"%1\": %2")
+                      .arg(QDir::toNativeSeparators(FileBackups::folderOf(m_paths.databasePath)),
+                           backup.reason)
+                : QString());
+    m_series->history().setClean();
     Dialogs::information(this, QStringLiteral("Database saved."));
 }
 
@@ -415,8 +520,6 @@ void TForm1::ListView1ColumnClick(QObject*, int column) {
     m_series->setHeaderImage(column, m_headerImageFlag ? RowPainting::DownTriangle
                                                        : RowPainting::UpTriangle);
     m_headerImageFlag = !m_headerImageFlag;
-    // Saving stores the rows in their new order.
-    setModified(true);
 }
 
 void TForm1::ListView1ColumnRightClick(QObject*, int column, QPoint) {

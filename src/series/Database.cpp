@@ -163,23 +163,44 @@ Loaded load(const QString& path) {
             file.close();
         return loaded;
     }
+    loaded.parsed = read(path);
+    return loaded;
+}
+
+Parsed read(const QString& path) {
     FileIO::ReadResult read = FileIO::readWholeFile(path);
     if (!read.bytes) {
         throw AppError(QStringLiteral("Cannot open file \"%1\". %2")
                            .arg(QDir::toNativeSeparators(path), read.reason));
     }
-    loaded.parsed = parseOwned(std::move(*read.bytes));
-    return loaded;
+    return parseOwned(std::move(*read.bytes));
 }
 
-void save(const QString& path, const SeriesList& list) {
-    const auto failure =
-        FileIO::replaceFile(path, [&list](QIODevice& device) { return write(device, list); });
-    if (failure) {
-        if (failure->stage == FileIO::WriteFailure::Stage::Write)
-            throw AppError(QStringLiteral("Stream write error"));
-        throw AppError(cannotCreateFileMessage(path, failure->reason));
+namespace {
+
+[[noreturn]] void throwSaveFailure(const QString& path, const FileIO::WriteFailure& failure) {
+    if (failure.stage == FileIO::WriteFailure::Stage::Write)
+        throw AppError(QStringLiteral("Stream write error"));
+    throw AppError(cannotCreateFileMessage(path, failure.reason));
+}
+
+} // namespace
+
+FileBackups::Result save(const QString& path, const SeriesList& list, const QDateTime& time) {
+    const std::string bytes = serialize(list);
+    FileIO::AtomicFile file(path);
+    if (const auto failure = file.open())
+        throwSaveFailure(path, *failure);
+    if (const auto failure = file.write(bytes))
+        throwSaveFailure(path, *failure);
+    // The old file is still in place here, for the backup to keep.
+    const FileBackups::Result backup = FileBackups::keep(path, bytes, time);
+    if (const auto failure = file.commit()) {
+        FileBackups::discard(backup);
+        throwSaveFailure(path, *failure);
     }
+    FileBackups::prune(path);
+    return backup;
 }
 
 QString incompleteLinesMessage(const std::vector<int>& lines) {
@@ -193,6 +214,13 @@ QString incompleteLinesMessage(const std::vector<int>& lines) {
     return QStringLiteral("Some lines of the database file have fewer than five fields; their "
                           "missing fields were left empty.\nLines: %1")
         .arg(list);
+}
+
+QStringList loadNotices(const Parsed& parsed) {
+    QStringList notices;
+    if (!parsed.incompleteLines.empty())
+        notices << incompleteLinesMessage(parsed.incompleteLines);
+    return notices;
 }
 
 } // namespace Database

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "series/ListHistory.h"
 #include "series/SeriesList.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QList>
 #include <array>
+#include <vector>
 
 // The series list as a table of six columns: the Id and the five fields.
 class SeriesModel : public QAbstractTableModel {
@@ -38,15 +40,35 @@ public:
     // The text shown in a cell: the Id's two-digit text or a field.
     QString text(int row, int column) const;
 
+    // The undo history of the list. Commands change the list by pushing a
+    // step there; the operations below are what the steps use. Each tells
+    // the views in the finest terms that fit (rows inserted or removed,
+    // cells changed, a new order), so selections and other persistent
+    // indexes follow their rows.
+    ListHistory& history() { return m_history; }
+    const ListHistory& history() const { return m_history; }
+
+    // Replaces every row (a model reset); the history is left as it is.
     void replaceAll(SeriesList list);
+    // The same, handing the old rows back in `list`.
+    void swapList(SeriesList& list);
     void appendRecord(const SeriesRecord& record);
     void setRecord(int row, const SeriesRecord& record);
     void removeRecord(int row);
     void renumber();
+    void setIds(const std::vector<std::uint32_t>& ids);
+    // Puts the rows of `rows` at `positions` (ascending, the positions they
+    // have afterwards), Ids included. Throws before changing anything when
+    // they do not fit.
+    void insertRows(const std::vector<int>& positions, const SeriesList& rows);
+    // Removes the rows at `positions` (ascending).
+    void removeRows(const std::vector<int>& positions);
+    // Puts the rows in `order`: row i becomes the row now at order[i].
+    void reorder(const std::vector<std::uint32_t>& order);
 
-    // Sorts stably with `less(rowA, rowB)`; selections and other persistent
-    // indexes follow their rows.
-    template <class Less> void sortRows(Less less);
+    // Sorts stably with `less(rowA, rowB)`; false when that left every row
+    // where it was (the views are then told nothing).
+    template <class Less> bool sortRows(Less less);
 
     // Header images: the icons to pick from and the one each column shows.
     void setHeaderImages(QList<QIcon> images);
@@ -54,14 +76,19 @@ public:
     int headerImage(int column) const { return m_headerImage[std::size_t(column)]; }
 
 private:
-    void finishSort(const std::vector<int>& newPosition);
-
     SeriesList m_list;
+    ListHistory m_history;
     QList<QIcon> m_images;
     std::array<int, kColumnCount> m_headerImage{};
 };
 
-template <class Less> void SeriesModel::sortRows(Less less) {
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    finishSort(m_list.stableSort(less));
+// True when `order` leaves every row where it is.
+bool isIdentityOrder(const std::vector<std::uint32_t>& order);
+
+template <class Less> bool SeriesModel::sortRows(Less less) {
+    const std::vector<std::uint32_t> order = m_list.sortedOrder(less);
+    if (isIdentityOrder(order))
+        return false;
+    reorder(order);
+    return true;
 }
