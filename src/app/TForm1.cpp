@@ -328,8 +328,8 @@ void TForm1::changeList(const std::function<StepEffect()>& change, bool selectBr
             selection->clear();
             for (const QPersistentModelIndex& index : selected) {
                 if (index.isValid())
-                    selection->select(index, QItemSelectionModel::Select |
-                                                 QItemSelectionModel::Rows);
+                    selection->select(index,
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
             }
         });
         effect = change();
@@ -406,9 +406,9 @@ void TForm1::Button2Click() {
     // row the user sees highlighted.
     if (!m_selectedIndex.isValid())
         return;
-    pushStep(std::make_unique<SetRecordsStep>(QStringLiteral("Update"),
-                                              std::vector<int>{m_selectedIndex.row()},
-                                              std::vector<SeriesRecord>{recordFromEntryControls()}));
+    pushStep(std::make_unique<SetRecordsStep>(
+        QStringLiteral("Update"), std::vector<int>{m_selectedIndex.row()},
+        std::vector<SeriesRecord>{recordFromEntryControls()}));
     UpdateSummary();
 }
 

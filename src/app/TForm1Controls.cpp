@@ -131,8 +131,8 @@ void TForm1::createMenu() {
     Undo1 = Edit4->addAction(QStringLiteral("Undo"));
     Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     Redo1 = Edit4->addAction(QStringLiteral("Redo"));
-    Redo1->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                         QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    Redo1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     N6 = Edit4->addSeparator();
     Colors1 = Edit4->addMenu(QStringLiteral("Colors"));
     Background1 = Colors1->addAction(QStringLiteral("Background"));

@@ -66,8 +66,7 @@ std::size_t RemoveRowsStep::bytes() const {
 
 SetRecordsStep::SetRecordsStep(QString text, std::vector<int> positions,
                                std::vector<SeriesRecord> records)
-    : ListStep(std::move(text)), m_positions(std::move(positions)), m_records(std::move(records)) {
-}
+    : ListStep(std::move(text)), m_positions(std::move(positions)), m_records(std::move(records)) {}
 
 StepEffect SetRecordsStep::redo(SeriesModel& model) {
     return swapRecords(model);

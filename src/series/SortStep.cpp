@@ -29,8 +29,7 @@ bool isInIdOrder(const SeriesList& list) {
 // all equal by the base order, each row's group as its rank among the
 // groups in the stretch. Returns the bits written.
 std::size_t writeStretch(const std::vector<std::uint32_t>& group, std::size_t first,
-                         std::size_t end, std::vector<std::uint32_t>& scratch,
-                         PackedBits& labels) {
+                         std::size_t end, std::vector<std::uint32_t>& scratch, PackedBits& labels) {
     scratch.assign(group.begin() + std::ptrdiff_t(first), group.begin() + std::ptrdiff_t(end));
     std::sort(scratch.begin(), scratch.end());
     scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
@@ -123,8 +122,9 @@ StepEffect SortStep::undo(SeriesModel& model) {
     for (std::uint32_t i = 0; i < n; ++i)
         base[i] = i;
     if (m_base == Base::Ids) {
-        std::sort(base.begin(), base.end(),
-                  [&list](std::uint32_t a, std::uint32_t b) { return list.id(int(a)) < list.id(int(b)); });
+        std::sort(base.begin(), base.end(), [&list](std::uint32_t a, std::uint32_t b) {
+            return list.id(int(a)) < list.id(int(b));
+        });
         model.reorder(base);
         return {true, {}};
     }
@@ -151,9 +151,9 @@ StepEffect SortStep::undo(SeriesModel& model) {
     PackedBits::Reader labels(m_labels);
     std::size_t first = 0;
     for (std::size_t i = 1; i <= n; ++i) {
-        const bool stretchEnds = i == n || (m_base == Base::PreviousSort &&
-                                            m_baseLess(list, list.row(int(base[i - 1])),
-                                                       list.row(int(base[i]))));
+        const bool stretchEnds =
+            i == n || (m_base == Base::PreviousSort &&
+                       m_baseLess(list, list.row(int(base[i - 1])), list.row(int(base[i]))));
         if (!stretchEnds)
             continue;
         cursor.clear();

@@ -23,8 +23,8 @@
 class SortStep : public ListStep {
 public:
     // Whether row a sorts before row b; a strict weak order.
-    using Less =
-        std::function<bool(const SeriesList& list, const SeriesList::Row& a, const SeriesList::Row& b)>;
+    using Less = std::function<bool(const SeriesList& list, const SeriesList::Row& a,
+                                    const SeriesList::Row& b)>;
 
     SortStep(QString text, Less less);
     StepEffect redo(SeriesModel& model) override;

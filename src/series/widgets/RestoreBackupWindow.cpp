@@ -44,7 +44,8 @@ QTreeWidgetItem* addGroup(QTreeWidget* tree, const QString& caption, std::size_t
 void addMore(QTreeWidgetItem* group, std::size_t count) {
     if (count > std::size_t(RestoreBackupWindow::kShownRows)) {
         auto* more = new QTreeWidgetItem(
-            group, {QStringLiteral("\u2026 and %1 more").arg(count - RestoreBackupWindow::kShownRows)});
+            group,
+            {QStringLiteral("\u2026 and %1 more").arg(count - RestoreBackupWindow::kShownRows)});
         more->setFirstColumnSpanned(true);
     }
 }
@@ -171,8 +172,7 @@ void RestoreBackupWindow::showComparison(const SeriesList& backup) {
     // A value that differs shows as the backup's, an arrow and the list's.
     QTreeWidgetItem* group =
         addGroup(Comparison, QStringLiteral("Other values"), comparison.differences.size());
-    for (std::size_t i = 0; i < comparison.differences.size() && i < std::size_t(kShownRows);
-         ++i) {
+    for (std::size_t i = 0; i < comparison.differences.size() && i < std::size_t(kShownRows); ++i) {
         const auto [inBackup, inList] = comparison.differences[i];
         QStringList texts = rowTexts(backup, inBackup);
         for (int f = 1; f < kFieldCount; ++f) {
