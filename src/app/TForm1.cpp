@@ -259,12 +259,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             layoutClient();
     } else if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
-        // A text field undoes and redoes its own typing, Ctrl+Y included
-        // (which the field itself does not know); elsewhere, the spin boxes
-        // among them, the keys undo and redo changes of the list.
-        auto* field = qobject_cast<QLineEdit*>(watched);
-        const bool typing = field && !field->isReadOnly();
-        if (typing && pressed == QKeySequence(Qt::CTRL | Qt::Key_Y)) {
+        // A text field undoes and redoes its own typing (the menu's Undo and
+        // Redo act elsewhere); Ctrl+Y, which the field does not know, too.
+        if (auto* field = qobject_cast<QLineEdit*>(watched);
+            field && pressed == QKeySequence(Qt::CTRL | Qt::Key_Y)) {
             if (event->type() == QEvent::KeyPress)
                 field->redo();
             event->accept();
@@ -274,11 +272,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             return QMainWindow::eventFilter(watched, event);
         // The menu's shortcuts win over the same keys in an edit box, e.g.
         // Ctrl+A opens the About box instead of selecting the text.
-        QList<const QAction*> actions = {Save1, Export1, Exit1, About1};
-        if (!typing)
-            actions << Undo1 << Redo1;
-        for (const QAction* action : actions) {
-            if (action->shortcuts().contains(pressed)) {
+        for (const QAction* action : {Save1, Export1, Exit1, About1}) {
+            if (action->shortcut() == pressed) {
                 event->ignore();
                 return true;
             }
