@@ -19,6 +19,14 @@
 
 namespace {
 
+// "<prefix><number>", built without the literal-plus-string form that
+// g++ 12 at -O3 misreads (a -Wrestrict false alarm).
+std::string numbered(const char* prefix, long long number) {
+    std::string text(prefix);
+    text += std::to_string(number);
+    return text;
+}
+
 SeriesRecord record(std::string title, std::string season = "01", std::string episode = "01",
                     std::string downSub = "00/00", std::string rank = "*") {
     return {std::move(title), std::move(season), std::move(episode), std::move(downSub),
@@ -235,9 +243,9 @@ void TestUndo::randomSequenceGoesBackAndForth() {
     SeriesList start;
     for (int i = 0; i < 60; ++i) {
         start.append(std::uint32_t(i + 1),
-                     record(titles[pick(0, 5)] + std::string(pick(0, 1) ? "" : " 2"),
-                            "0" + std::to_string(pick(1, 3)), "0" + std::to_string(pick(1, 9)),
-                            "00/00", pick(0, 1) ? "*" : "* *"));
+                     record(pick(0, 1) ? titles[pick(0, 5)] : numbered(titles[pick(0, 5)], 2),
+                            numbered("0", pick(1, 3)), numbered("0", pick(1, 9)), "00/00",
+                            pick(0, 1) ? "*" : "* *"));
     }
     Checked c;
     c.model.replaceAll(start);
@@ -396,8 +404,8 @@ void TestUndo::sortKeepsLittle() {
     for (int i = 0; i < rows; ++i) {
         const int season = std::uniform_int_distribution<int>(10, 39)(random);
         start.append(std::uint32_t(i + 1),
-                     record("Title " + std::to_string(random()), std::to_string(season), "01",
-                            "00/00", std::string(std::size_t(random() % 10) * 2 + 1, '*')));
+                     record(numbered("Title ", random()), std::to_string(season), "01", "00/00",
+                            std::string(std::size_t(random() % 10) * 2 + 1, '*')));
     }
     Checked c;
     c.model.replaceAll(start);
@@ -432,7 +440,7 @@ void TestUndo::scatteredRowsMoveInTwoSignals() {
     Checked c;
     SeriesList start;
     for (int i = 0; i < 50; ++i)
-        start.append(std::uint32_t(i + 1), record("Row " + std::to_string(i)));
+        start.append(std::uint32_t(i + 1), record(numbered("Row ", i)));
     c.model.replaceAll(start);
     const QPersistentModelIndex kept(c.model.index(31, SeriesModel::TitleColumn));
     QSignalSpy removed(&c.model, &QAbstractItemModel::rowsRemoved);

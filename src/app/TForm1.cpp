@@ -335,15 +335,27 @@ void TForm1::changeList(const std::function<StepEffect()>& change, bool selectBr
             rows.select(m_series->index(row, 0),
                         m_series->index(row, SeriesModel::kColumnCount - 1));
         const QModelIndex first = m_series->index(effect.broughtBack.front(), 0);
-        selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
-        selection->select(rows, QItemSelectionModel::ClearAndSelect);
+        {
+            const QScopedValueRollback<bool> quiet(m_changingRows, true);
+            selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+            selection->select(rows, QItemSelectionModel::ClearAndSelect);
+        }
         ListView1->scrollTo(first);
+        // The entry controls show the first of them, as a click on it does.
+        rowSelected(first.row());
     }
     // A reset of the list clears the selection without a word.
     if (!selection->hasSelection()) {
         Button3->setEnabled(false);
         Button2->setEnabled(false);
     }
+}
+
+void TForm1::rowSelected(int row) {
+    // A row whose numbers cannot be read can still be deleted, or it could
+    // never leave the list.
+    if (!handle([&] { ListView1SelectItem(row, true); }))
+        Button3->setEnabled(true);
 }
 
 void TForm1::pushStep(std::unique_ptr<ListStep> step) {

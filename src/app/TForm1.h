@@ -187,6 +187,8 @@ private:
     // back are selected instead.
     void changeList(const std::function<StepEffect()>& change, bool selectBroughtBack = false);
     void pushStep(std::unique_ptr<ListStep> step);
+    // A row became selected: its values go into the entry controls.
+    void rowSelected(int row);
     void keepOnScreen();
     MainSettings currentSettings() const;
 

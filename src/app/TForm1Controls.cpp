@@ -214,12 +214,8 @@ void TForm1::connectHandlers() {
                         handle([&] { ListView1SelectItem(index.row(), false); });
                 }
                 for (const QModelIndex& index : selected.indexes()) {
-                    if (index.column() == SeriesModel::IdColumn &&
-                        !handle([&] { ListView1SelectItem(index.row(), true); })) {
-                        // A row whose numbers cannot be read can still be
-                        // deleted, or it could never leave the list.
-                        Button3->setEnabled(true);
-                    }
+                    if (index.column() == SeriesModel::IdColumn)
+                        rowSelected(index.row());
                 }
             });
 

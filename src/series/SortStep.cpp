@@ -49,6 +49,26 @@ SortStep::SortStep(QString text, Less less) : ListStep(std::move(text)), m_less(
 
 StepEffect SortStep::redo(SeriesModel& model) {
     const SeriesList& list = model.list();
+    if (m_groupCount > 0) {
+        // A counting sort by the groups undo noted, which is stable.
+        std::vector<std::uint32_t> group(std::size_t(list.size()));
+        std::vector<std::uint32_t> next(m_groupCount + 1, 0);
+        PackedBits::Reader reader(m_redoGroups);
+        const unsigned width = PackedBits::widthFor(m_groupCount);
+        for (std::uint32_t& g : group) {
+            g = reader.get(width);
+            ++next[g + 1];
+        }
+        for (std::size_t g = 1; g < next.size(); ++g)
+            next[g] += next[g - 1];
+        std::vector<std::uint32_t> order(group.size());
+        for (std::uint32_t i = 0; i < group.size(); ++i)
+            order[next[group[i]]++] = i;
+        m_redoGroups = PackedBits();
+        m_groupCount = 0;
+        model.reorder(order);
+        return {true, {}};
+    }
     const std::vector<std::uint32_t> order = list.sortedOrder(
         [&](const SeriesList::Row& a, const SeriesList::Row& b) { return m_less(list, a, b); });
     if (isIdentityOrder(order))
@@ -116,24 +136,6 @@ StepEffect SortStep::undo(SeriesModel& model) {
     const SeriesList& list = model.list();
     const std::size_t n = std::size_t(list.size());
 
-    // The base order of the present rows: rows that were together in the
-    // old order are together here, in their present (sorted) order.
-    std::vector<std::uint32_t> base(n);
-    for (std::uint32_t i = 0; i < n; ++i)
-        base[i] = i;
-    if (m_base == Base::Ids) {
-        std::sort(base.begin(), base.end(), [&list](std::uint32_t a, std::uint32_t b) {
-            return list.id(int(a)) < list.id(int(b));
-        });
-        model.reorder(base);
-        return {true, {}};
-    }
-    if (m_base == Base::PreviousSort) {
-        std::stable_sort(base.begin(), base.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return m_baseLess(list, list.row(int(a)), list.row(int(b)));
-        });
-    }
-
     // The group of equal keys of each present position.
     std::vector<std::uint32_t> group(n);
     std::uint32_t groups = 0;
@@ -141,6 +143,40 @@ StepEffect SortStep::undo(SeriesModel& model) {
         if (j > 0 && m_less(list, list.row(int(j - 1)), list.row(int(j))))
             ++groups;
         group[j] = groups;
+    }
+    ++groups;
+
+    std::vector<std::uint32_t> old(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        old[i] = i;
+    if (m_base == Base::Ids) {
+        std::sort(old.begin(), old.end(), [&list](std::uint32_t a, std::uint32_t b) {
+            return list.id(int(a)) < list.id(int(b));
+        });
+    } else {
+        old = oldOrder(list, group);
+    }
+    const unsigned width = PackedBits::widthFor(groups);
+    for (const std::uint32_t from : old)
+        m_redoGroups.put(group[from], width);
+    m_redoGroups.shrink();
+    m_groupCount = groups;
+    model.reorder(old);
+    return {true, {}};
+}
+
+std::vector<std::uint32_t> SortStep::oldOrder(const SeriesList& list,
+                                              const std::vector<std::uint32_t>& group) const {
+    // The base order of the present rows: rows that were together in the
+    // old order are together here, in their present (sorted) order.
+    const std::size_t n = group.size();
+    std::vector<std::uint32_t> base(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        base[i] = i;
+    if (m_base == Base::PreviousSort) {
+        std::stable_sort(base.begin(), base.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return m_baseLess(list, list.row(int(a)), list.row(int(b)));
+        });
     }
 
     // Within each stretch of the base order the rows are in present order,
@@ -166,10 +202,9 @@ StepEffect SortStep::undo(SeriesModel& model) {
             old[k] = base[cursor[labels.get(width)]++];
         first = i;
     }
-    model.reorder(old);
-    return {true, {}};
+    return old;
 }
 
 std::size_t SortStep::bytes() const {
-    return sizeof(*this) - sizeof(m_labels) + m_labels.bytes();
+    return sizeof(*this) - 2 * sizeof(PackedBits) + m_labels.bytes() + m_redoGroups.bytes();
 }

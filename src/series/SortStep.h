@@ -20,6 +20,9 @@
 // that can occur there, in as few bits as that takes: nothing at all for a
 // sort of rows in Id order or for the second click on the same column, a
 // few bits per row otherwise.
+//
+// While undone, the step keeps each row's group instead, so that redo
+// orders the rows by these numbers without comparing a single text.
 class SortStep : public ListStep {
 public:
     // Whether row a sorts before row b; a strict weak order.
@@ -39,10 +42,18 @@ private:
 
     void record(const SeriesList& list, const std::vector<std::uint32_t>& order,
                 const ListStep* previous);
+    // The old order of the present rows (Base::None or PreviousSort): for
+    // each old position, the row's present position. `group` is each present
+    // row's group.
+    std::vector<std::uint32_t> oldOrder(const SeriesList& list,
+                                        const std::vector<std::uint32_t>& group) const;
 
     Less m_less;
     bool m_recorded = false;
     Base m_base = Base::None;
     Less m_baseLess;     // the previous sort's order, for Base::PreviousSort
     PackedBits m_labels; // per old position, the row's group among those possible there
+    // While undone: per position, the row's group, and the number of groups.
+    PackedBits m_redoGroups;
+    std::uint32_t m_groupCount = 0;
 };
