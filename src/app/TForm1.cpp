@@ -313,19 +313,20 @@ void TForm1::historyChanged() {
 void TForm1::changeList(const std::function<StepEffect()>& change, bool selectBroughtBack) {
     QItemSelectionModel* selection = ListView1->selectionModel();
     QList<QPersistentModelIndex> selected;
-    for (const QModelIndex& index : selection->selectedRows())
-        selected.append(index);
+    for (const int row : selectedRows())
+        selected.append(m_series->index(row, 0));
     StepEffect effect;
     {
         const QScopedValueRollback<bool> quiet(m_changingRows, true);
         const auto keepSelection = qScopeGuard([&] {
             // The list would select a neighbour of a removed selected row.
-            selection->clear();
+            QItemSelection kept;
             for (const QPersistentModelIndex& index : selected) {
                 if (index.isValid())
-                    selection->select(index,
-                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                    kept.select(index, index);
             }
+            selection->select(kept,
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         });
         effect = change();
     }
@@ -349,6 +350,19 @@ void TForm1::changeList(const std::function<StepEffect()>& change, bool selectBr
         Button3->setEnabled(false);
         Button2->setEnabled(false);
     }
+}
+
+// From the selection's ranges: asking the selection model for its rows
+// takes time that grows with the square of their number.
+std::vector<int> TForm1::selectedRows() const {
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : ListView1->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }
 
 void TForm1::rowSelected(int row) {
@@ -423,11 +437,8 @@ void TForm1::Button2Click() {
 // one step. After a delete no row is selected, so a second Delete removes
 // nothing.
 void TForm1::Button3Click() {
-    std::vector<int> rows;
-    for (const QModelIndex& index : ListView1->selectionModel()->selectedRows())
-        rows.push_back(index.row());
+    std::vector<int> rows = selectedRows();
     if (!rows.empty()) {
-        std::sort(rows.begin(), rows.end());
         std::vector<std::unique_ptr<ListStep>> parts;
         parts.push_back(std::make_unique<RemoveRowsStep>(QString(), std::move(rows)));
         parts.push_back(std::make_unique<RenumberStep>(QString()));

@@ -189,6 +189,8 @@ private:
     void pushStep(std::unique_ptr<ListStep> step);
     // A row became selected: its values go into the entry controls.
     void rowSelected(int row);
+    // The selected rows, ascending.
+    std::vector<int> selectedRows() const;
     void keepOnScreen();
     MainSettings currentSettings() const;
 
