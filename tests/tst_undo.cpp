@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -60,7 +61,7 @@ QString describe(const SeriesList& list) {
 std::unique_ptr<ListStep> sortStep(int column, int direction) {
     const SortParam param{column, direction};
     return std::make_unique<SortStep>(
-        QStringLiteral("Sort"),
+        QStringLiteral("Sort"), column,
         [param](const SeriesList& list, const SeriesList::Row& a, const SeriesList::Row& b) {
             return ListViewSortCompare(list, a, b, param) < 0;
         });
@@ -394,9 +395,9 @@ void TestUndo::limitsDropOldestSteps() {
     QCOMPARE(e.history().count(), ListHistory::kStepLimit);
 }
 
-// A sort of rows in Id order, and a second click on the same column, keep
-// nothing per row; a sort after a sort by nearly unique keys keeps nearly
-// nothing; the old order always comes back.
+// A sort keeps nothing per row while the old order follows from the Ids
+// and the sorts before it, and otherwise a row's group among those its
+// stretch holds; the old order always comes back.
 void TestUndo::sortKeepsLittle() {
     std::mt19937 random(7u);
     SeriesList start;
@@ -409,28 +410,28 @@ void TestUndo::sortKeepsLittle() {
     }
     Checked c;
     c.model.replaceAll(start);
-    const auto lastBytes = [&c] { return c.history().bytes(); };
     std::vector<SeriesList> states{start};
-    std::size_t before = lastBytes();
-
-    QVERIFY(run(c.model, QStringLiteral("sort 1 +"))); // from Id order
-    QVERIFY2(lastBytes() - before < 256, qPrintable(QString::number(lastBytes() - before)));
+    const auto stepBytes = [&c, &states](const QString& command) {
+        const std::size_t before = c.history().bytes();
+        if (!run(c.model, command))
+            return std::numeric_limits<std::size_t>::max();
+        states.push_back(c.model.list());
+        return c.history().bytes() - before;
+    };
+    // Sorts from Id order, each ordering the ties of the next.
+    for (const char* command : {"sort 1 +", "sort 1 -", "sort 2 +", "sort 5 -", "sort 1 +"}) {
+        const std::size_t bytes = stepBytes(QLatin1String(command));
+        QVERIFY2(bytes < 256, qPrintable(QStringLiteral("%1: %2").arg(command).arg(bytes)));
+    }
+    // After an add nothing orders the old rows: the season's group, 30 of
+    // them, takes 5 bits a row; the next sort's old order is by season
+    // alone, leaving a title's rank among its season's, 10 bits a row.
+    QVERIFY(run(c.model, QStringLiteral("add Extra")));
     states.push_back(c.model.list());
-    before = lastBytes();
-    QVERIFY(run(c.model, QStringLiteral("sort 1 -"))); // the same column again
-    QVERIFY2(lastBytes() - before < 256, qPrintable(QString::number(lastBytes() - before)));
-    states.push_back(c.model.list());
-    before = lastBytes();
-    QVERIFY(run(c.model, QStringLiteral("sort 2 +"))); // after unique titles
-    QVERIFY2(lastBytes() - before < 256, qPrintable(QString::number(lastBytes() - before)));
-    states.push_back(c.model.list());
-    before = lastBytes();
-    // After 30 seasons, titles: at most a rank among the seasons' titles per
-    // row, well under a 32-bit position.
-    QVERIFY(run(c.model, QStringLiteral("sort 1 +")));
-    QVERIFY2(lastBytes() - before < std::size_t(rows) * 2,
-             qPrintable(QString::number(lastBytes() - before)));
-    states.push_back(c.model.list());
+    const std::size_t seasons = stepBytes(QStringLiteral("sort 2 -"));
+    QVERIFY2(seasons <= std::size_t(rows) * 5 / 8 + 256, qPrintable(QString::number(seasons)));
+    const std::size_t titles = stepBytes(QStringLiteral("sort 1 +"));
+    QVERIFY2(titles <= std::size_t(rows) * 10 / 8 + 256, qPrintable(QString::number(titles)));
     checkBackAndForth(c, states);
 }
 

@@ -6,28 +6,32 @@
 
 namespace {
 
-using Less = SortStep::Less;
-
-// True when the rows in their present order never go down by `less`.
-bool isSortedBy(const SeriesList& list, const Less& less) {
-    for (int i = 1; i < list.size(); ++i) {
-        if (less(list, list.row(i), list.row(i - 1)))
-            return false;
+// The group of equal keys of each row, numbered up the sorted order: for
+// the row at present position i, group[i].
+std::vector<std::uint32_t> groupsOf(const SeriesList& list, const SortStep::Less& less,
+                                    const std::vector<std::uint32_t>& order,
+                                    std::uint32_t& groups) {
+    std::vector<std::uint32_t> group(order.size());
+    groups = 0;
+    for (std::size_t j = 0; j < order.size(); ++j) {
+        if (j > 0 && less(list, list.row(int(order[j - 1])), list.row(int(order[j]))))
+            ++groups;
+        group[order[j]] = groups;
     }
-    return true;
+    ++groups;
+    return group;
 }
 
-bool isInIdOrder(const SeriesList& list) {
-    for (int i = 1; i < list.size(); ++i) {
-        if (list.id(i) <= list.id(i - 1))
-            return false;
-    }
-    return true;
+std::vector<std::uint32_t> presentOrder(std::size_t n) {
+    std::vector<std::uint32_t> order(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        order[i] = i;
+    return order;
 }
 
-// Writes, for the rows at positions [first, end) of a stretch whose rows are
-// all equal by the base order, each row's group as its rank among the
-// groups in the stretch. Returns the bits written.
+// Writes, for the rows at positions [first, end) of a stretch, each row's
+// group as its rank among the groups in the stretch. Returns the bits
+// written.
 std::size_t writeStretch(const std::vector<std::uint32_t>& group, std::size_t first,
                          std::size_t end, std::vector<std::uint32_t>& scratch, PackedBits& labels) {
     scratch.assign(group.begin() + std::ptrdiff_t(first), group.begin() + std::ptrdiff_t(end));
@@ -45,7 +49,19 @@ std::size_t writeStretch(const std::vector<std::uint32_t>& group, std::size_t fi
 
 } // namespace
 
-SortStep::SortStep(QString text, Less less) : ListStep(std::move(text)), m_less(std::move(less)) {}
+bool SortStep::Order::less(const SeriesList& list, const SeriesList::Row& a,
+                           const SeriesList::Row& b) const {
+    for (const Key& key : keys) {
+        if (key.less(list, a, b))
+            return true;
+        if (key.less(list, b, a))
+            return false;
+    }
+    return ids && a.id < b.id;
+}
+
+SortStep::SortStep(QString text, int key, Less less)
+    : ListStep(std::move(text)), m_sort{key, std::move(less)} {}
 
 StepEffect SortStep::redo(SeriesModel& model) {
     const SeriesList& list = model.list();
@@ -69,8 +85,10 @@ StepEffect SortStep::redo(SeriesModel& model) {
         model.reorder(order);
         return {true, {}};
     }
-    const std::vector<std::uint32_t> order = list.sortedOrder(
-        [&](const SeriesList::Row& a, const SeriesList::Row& b) { return m_less(list, a, b); });
+    const std::vector<std::uint32_t> order =
+        list.sortedOrder([&](const SeriesList::Row& a, const SeriesList::Row& b) {
+            return m_sort.less(list, a, b);
+        });
     if (isIdentityOrder(order))
         return {};
     if (!m_recorded)
@@ -83,79 +101,74 @@ void SortStep::record(const SeriesList& list, const std::vector<std::uint32_t>& 
                       const ListStep* previous) {
     m_recorded = true;
     const std::size_t n = order.size();
-    if (isInIdOrder(list)) {
-        // The Ids are unique, so they alone give the old order back.
-        m_base = Base::Ids;
-        return;
-    }
+    std::vector<Order> bases;
+    bases.push_back(Order{{}, true});
+    if (const auto* previousSort = dynamic_cast<const SortStep*>(previous))
+        bases.push_back(previousSort->after());
 
-    // The group of equal keys each row falls in, numbered in sorted order,
-    // by the row's present (old) position.
-    std::vector<std::uint32_t> group(n);
+    std::vector<std::uint32_t> group;
     std::uint32_t groups = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-        if (j > 0 && m_less(list, list.row(int(order[j - 1])), list.row(int(order[j]))))
-            ++groups;
-        group[order[j]] = groups;
-    }
-    ++groups;
-
-    // Without a base the whole list is one stretch in which every group
-    // occurs, so a row's rank is its group.
-    const unsigned plainWidth = PackedBits::widthFor(groups);
-    const std::size_t plainBits = n * plainWidth;
-
-    const auto* previousSort = dynamic_cast<const SortStep*>(previous);
-    if (previousSort && plainBits > 0 && isSortedBy(list, previousSort->m_less)) {
-        const Less& base = previousSort->m_less;
+    std::size_t best = 0; // the bits of the best way so far; 0 before the groups are known
+    std::vector<std::uint32_t> scratch;
+    for (const Order& base : bases) {
+        bool sorted = true;
+        for (int i = 1; i < list.size() && sorted; ++i)
+            sorted = !base.less(list, list.row(i), list.row(i - 1));
+        if (!sorted)
+            continue;
+        if (base.ids) {
+            // Every row is a stretch of its own: nothing to keep.
+            m_base = base;
+            return;
+        }
+        if (group.empty()) {
+            group = groupsOf(list, m_sort.less, order, groups);
+            best = n * PackedBits::widthFor(groups);
+        }
         PackedBits labels;
-        std::vector<std::uint32_t> scratch;
         std::size_t bits = 0;
         std::size_t first = 0;
-        for (std::size_t i = 1; i <= n && bits < plainBits; ++i) {
-            if (i == n || base(list, list.row(int(i - 1)), list.row(int(i)))) {
+        for (std::size_t i = 1; i <= n && bits < best; ++i) {
+            if (i == n || base.less(list, list.row(int(i - 1)), list.row(int(i)))) {
                 bits += writeStretch(group, first, i, scratch, labels);
                 first = i;
             }
         }
-        if (bits < plainBits) {
-            m_base = Base::PreviousSort;
-            m_baseLess = base;
+        if (bits < best) {
+            best = bits;
+            m_base = base;
             m_labels = std::move(labels);
-            m_labels.shrink();
-            return;
         }
     }
-    m_base = Base::None;
-    for (std::size_t i = 0; i < n; ++i)
-        m_labels.put(group[i], plainWidth);
+    if (m_base.isEmpty()) {
+        // Without a base the whole list is one stretch in which every group
+        // occurs, so a row's rank is its group.
+        if (group.empty())
+            group = groupsOf(list, m_sort.less, order, groups);
+        const unsigned width = PackedBits::widthFor(groups);
+        for (const std::uint32_t g : group)
+            m_labels.put(g, width);
+    }
     m_labels.shrink();
+}
+
+// The rows are sorted by this step's key, then by what the old order was
+// sorted by; the same key again further down adds nothing.
+SortStep::Order SortStep::after() const {
+    Order order{{m_sort}, m_base.ids};
+    for (const Key& key : m_base.keys) {
+        if (key.key != m_sort.key)
+            order.keys.push_back(key);
+    }
+    return order;
 }
 
 StepEffect SortStep::undo(SeriesModel& model) {
     const SeriesList& list = model.list();
-    const std::size_t n = std::size_t(list.size());
-
-    // The group of equal keys of each present position.
-    std::vector<std::uint32_t> group(n);
     std::uint32_t groups = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-        if (j > 0 && m_less(list, list.row(int(j - 1)), list.row(int(j))))
-            ++groups;
-        group[j] = groups;
-    }
-    ++groups;
-
-    std::vector<std::uint32_t> old(n);
-    for (std::uint32_t i = 0; i < n; ++i)
-        old[i] = i;
-    if (m_base == Base::Ids) {
-        std::sort(old.begin(), old.end(), [&list](std::uint32_t a, std::uint32_t b) {
-            return list.id(int(a)) < list.id(int(b));
-        });
-    } else {
-        old = oldOrder(list, group);
-    }
+    const std::vector<std::uint32_t> group =
+        groupsOf(list, m_sort.less, presentOrder(std::size_t(list.size())), groups);
+    const std::vector<std::uint32_t> old = oldOrder(list, group);
     const unsigned width = PackedBits::widthFor(groups);
     for (const std::uint32_t from : old)
         m_redoGroups.put(group[from], width);
@@ -167,15 +180,13 @@ StepEffect SortStep::undo(SeriesModel& model) {
 
 std::vector<std::uint32_t> SortStep::oldOrder(const SeriesList& list,
                                               const std::vector<std::uint32_t>& group) const {
-    // The base order of the present rows: rows that were together in the
+    // The present rows in the base order: rows that were together in the
     // old order are together here, in their present (sorted) order.
     const std::size_t n = group.size();
-    std::vector<std::uint32_t> base(n);
-    for (std::uint32_t i = 0; i < n; ++i)
-        base[i] = i;
-    if (m_base == Base::PreviousSort) {
+    std::vector<std::uint32_t> base = presentOrder(n);
+    if (!m_base.isEmpty()) {
         std::stable_sort(base.begin(), base.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return m_baseLess(list, list.row(int(a)), list.row(int(b)));
+            return m_base.less(list, list.row(int(a)), list.row(int(b)));
         });
     }
 
@@ -187,10 +198,8 @@ std::vector<std::uint32_t> SortStep::oldOrder(const SeriesList& list,
     PackedBits::Reader labels(m_labels);
     std::size_t first = 0;
     for (std::size_t i = 1; i <= n; ++i) {
-        const bool stretchEnds =
-            i == n || (m_base == Base::PreviousSort &&
-                       m_baseLess(list, list.row(int(base[i - 1])), list.row(int(base[i]))));
-        if (!stretchEnds)
+        if (i < n && (m_base.isEmpty() ||
+                      !m_base.less(list, list.row(int(base[i - 1])), list.row(int(base[i])))))
             continue;
         cursor.clear();
         for (std::size_t k = first; k < i; ++k) {
@@ -206,5 +215,6 @@ std::vector<std::uint32_t> SortStep::oldOrder(const SeriesList& list,
 }
 
 std::size_t SortStep::bytes() const {
-    return sizeof(*this) - 2 * sizeof(PackedBits) + m_labels.bytes() + m_redoGroups.bytes();
+    return sizeof(*this) - 2 * sizeof(PackedBits) + m_labels.bytes() + m_redoGroups.bytes() +
+           m_base.keys.capacity() * sizeof(Key);
 }

@@ -29,7 +29,7 @@ void TListViewSortOnClick::newColumnClick(QObject* sender, int column) {
     SeriesModel* model = FListView->seriesModel();
     const SortParam param = FSortParam;
     model->history().push(std::make_unique<SortStep>(
-        QStringLiteral("Sort by ") + SeriesModel::captions().value(column),
+        QStringLiteral("Sort by ") + SeriesModel::captions().value(column), param.column,
         [param](const SeriesList& list, const SeriesList::Row& a, const SeriesList::Row& b) {
             return ListViewSortCompare(list, a, b, param) < 0;
         }));
