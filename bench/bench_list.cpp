@@ -1,7 +1,8 @@
 // Measures the series list at 100,000 rows: loading the database into the main
 // window, saving it, exporting it as a page and as CSV, sorting by Title,
-// painting the visible rows and the memory the rows take. Each figure is set against a floor, the
-// plain work the task cannot avoid, and against its goal.
+// undoing and redoing a sort and a delete, painting the visible rows, the
+// memory the rows take and what the undo history holds after 100 steps. Each figure is set against
+// a floor, the plain work the task cannot avoid, and against its goal.
 //
 //   bench_list [rows] [repeats]
 //
