@@ -184,6 +184,8 @@ void RestoreBackupWindow::showComparison(const SeriesList& backup) {
     }
     addMore(group, comparison.differences.size());
     Comparison->expandAll();
+    for (int column = 1; column < kFieldCount; ++column)
+        Comparison->resizeColumnToContents(column);
 }
 
 void RestoreBackupWindow::RestoreButtonClick() {
