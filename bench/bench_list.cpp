@@ -463,27 +463,27 @@ int main(int argc, char* argv[]) {
     double redoSortMs = undoSortMs;
     double undoDeleteMs = undoSortMs;
     double redoDeleteMs = undoSortMs;
+    // Undoes the last step and redoes it, keeping the best times; false
+    // when either does not give back exactly the rows before or after it.
+    const auto undoAndRedo = [](TForm1& form, const SeriesList& before, double& undoMs,
+                                double& redoMs) {
+        const SeriesList after = form.series()->list();
+        undoMs = std::min(undoMs, timed([&] { form.Undo1Click(); }));
+        const bool undone = form.series()->list() == before;
+        redoMs = std::min(redoMs, timed([&] { form.Redo1Click(); }));
+        return undone && form.series()->list() == after;
+    };
     for (int i = 0; i < repeats; ++i) {
         auto form = openWindow(programDirectory, bigPath);
         const SeriesList loaded = form->series()->list();
         form->sorter()->newColumnClick(form->ListView1, SeriesModel::TitleColumn);
         QCoreApplication::processEvents();
+        if (!undoAndRedo(*form, loaded, undoSortMs, redoSortMs))
+            return fail("undoing or redoing the sort did not give the rows back");
         const SeriesList sorted = form->series()->list();
-        undoSortMs = std::min(undoSortMs, timed([&] { form->Undo1Click(); }));
-        if (!(form->series()->list() == loaded))
-            return fail("undoing the sort did not give the loaded order back");
-        redoSortMs = std::min(redoSortMs, timed([&] { form->Redo1Click(); }));
-        if (!(form->series()->list() == sorted))
-            return fail("redoing the sort did not sort again");
-
         deleteSpreadRows(*form, std::min(rows, 1000));
-        const SeriesList deleted = form->series()->list();
-        undoDeleteMs = std::min(undoDeleteMs, timed([&] { form->Undo1Click(); }));
-        if (!(form->series()->list() == sorted))
-            return fail("undoing the delete did not give the rows back");
-        redoDeleteMs = std::min(redoDeleteMs, timed([&] { form->Redo1Click(); }));
-        if (!(form->series()->list() == deleted))
-            return fail("redoing the delete did not delete again");
+        if (!undoAndRedo(*form, sorted, undoDeleteMs, redoDeleteMs))
+            return fail("undoing or redoing the delete did not give the rows back");
     }
 
     // The history after 100 steps. A mix of what a user does: sorts by

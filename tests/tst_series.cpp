@@ -61,12 +61,6 @@ QByteArrayList recordFields(const SeriesRecord& record) {
     return fields;
 }
 
-SeriesRecord record(std::string title, std::string season, std::string episode, std::string downSub,
-                    std::string rank) {
-    return {std::move(title), std::move(season), std::move(episode), std::move(downSub),
-            std::move(rank)};
-}
-
 // The two rows of the file layout's example and their 52 bytes on disk.
 SeriesList exampleList() {
     SeriesList list;

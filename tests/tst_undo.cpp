@@ -3,6 +3,7 @@
 // behind "Modified", steps that change nothing, the limits, what a sort step
 // keeps, and the comparison of a backup with the list.
 
+#include "TestSupport.h"
 #include "series/ListComparison.h"
 #include "series/ListHistory.h"
 #include "series/ListSteps.h"
@@ -18,6 +19,8 @@
 #include <memory>
 #include <random>
 
+using TestSupport::record;
+
 namespace {
 
 // "<prefix><number>", built without the literal-plus-string form that
@@ -26,12 +29,6 @@ std::string numbered(const char* prefix, long long number) {
     std::string text(prefix);
     text += std::to_string(number);
     return text;
-}
-
-SeriesRecord record(std::string title, std::string season = "01", std::string episode = "01",
-                    std::string downSub = "00/00", std::string rank = "*") {
-    return {std::move(title), std::move(season), std::move(episode), std::move(downSub),
-            std::move(rank)};
 }
 
 // Rows with a shared title, shared seasons and shared ranks, so that every
