@@ -874,7 +874,7 @@ void TestSeries::modelSortKeepsPersistentIndexes() {
     const auto byTitle = [&list](const SeriesList::Row& a, const SeriesList::Row& b) {
         return list.field(a, TitleField) < list.field(b, TitleField);
     };
-    model.sortRows(byTitle);
+    model.reorder(list.sortedOrder(byTitle));
     QCOMPARE(layout.size(), 1);
 
     QStringList sorted;
@@ -893,8 +893,8 @@ void TestSeries::modelSortKeepsPersistentIndexes() {
     QCOMPARE(delta.column(), int(SeriesModel::RankColumn));
 
     // Descending by the same key, then renumbered.
-    model.sortRows(
-        [&byTitle](const SeriesList::Row& a, const SeriesList::Row& b) { return byTitle(b, a); });
+    model.reorder(list.sortedOrder(
+        [&byTitle](const SeriesList::Row& a, const SeriesList::Row& b) { return byTitle(b, a); }));
     QCOMPARE(model.text(0, SeriesModel::TitleColumn), QStringLiteral("\u00C9clair"));
     QCOMPARE(charlie.row(), 4);
     QCOMPARE(model.data(charlie).toString(), QStringLiteral("Charlie"));

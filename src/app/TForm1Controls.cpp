@@ -175,8 +175,6 @@ void TForm1::connectHandlers() {
     on(RestoreBackup1, &QAction::triggered, &TForm1::RestoreBackup1Click);
     on(Undo1, &QAction::triggered, &TForm1::Undo1Click);
     on(Redo1, &QAction::triggered, &TForm1::Redo1Click);
-    connect(&m_series->history(), &ListHistory::changed, this, [this] { historyChanged(); });
-    historyChanged();
     on(Exit1, &QAction::triggered, &TForm1::Exit1Click);
     on(About1, &QAction::triggered, &TForm1::About1Click);
     on(CheckforNewVersion1, &QAction::triggered, &TForm1::CheckforNewVersion1Click);
@@ -186,6 +184,8 @@ void TForm1::connectHandlers() {
     on(Button8, &QPushButton::clicked, &TForm1::Button8Click);
     on(ComboBox1, &QComboBox::activated, &TForm1::ComboBox1Change);
     on(Edit1, &QLineEdit::returnPressed, &TForm1::Edit1KeyDown);
+    connect(&m_series->history(), &ListHistory::changed, this, [this] { historyChanged(); });
+    historyChanged();
 
     const std::pair<QAction*, Settings::ColorSlot> colorCommands[] = {
         {Background1, Settings::ColorSlot::Background},

@@ -114,6 +114,15 @@ private:
     std::size_t m_arenaLimit;
 };
 
+// True when `order` (as sortedOrder gives it) leaves every row where it is.
+inline bool isIdentityOrder(const std::vector<std::uint32_t>& order) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] != i)
+            return false;
+    }
+    return true;
+}
+
 inline std::size_t SeriesList::span(const Row& r) {
     std::size_t total = kFieldCount - 1;
     for (const std::uint32_t len : r.length)

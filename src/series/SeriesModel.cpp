@@ -4,14 +4,6 @@
 
 SeriesModel::SeriesModel(QObject* parent) : QAbstractTableModel(parent), m_history(*this) {}
 
-bool isIdentityOrder(const std::vector<std::uint32_t>& order) {
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        if (order[i] != i)
-            return false;
-    }
-    return true;
-}
-
 const QStringList& SeriesModel::captions() {
     static const QStringList list = {QStringLiteral("Id"),       QStringLiteral("Title"),
                                      QStringLiteral("Seasson"),  QStringLiteral("Episode"),

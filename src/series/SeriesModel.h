@@ -66,10 +66,6 @@ public:
     // Puts the rows in `order`: row i becomes the row now at order[i].
     void reorder(const std::vector<std::uint32_t>& order);
 
-    // Sorts stably with `less(rowA, rowB)`; false when that left every row
-    // where it was (the views are then told nothing).
-    template <class Less> bool sortRows(Less less);
-
     // Header images: the icons to pick from and the one each column shows.
     void setHeaderImages(QList<QIcon> images);
     void setHeaderImage(int column, int image);
@@ -81,14 +77,3 @@ private:
     QList<QIcon> m_images;
     std::array<int, kColumnCount> m_headerImage{};
 };
-
-// True when `order` leaves every row where it is.
-bool isIdentityOrder(const std::vector<std::uint32_t>& order);
-
-template <class Less> bool SeriesModel::sortRows(Less less) {
-    const std::vector<std::uint32_t> order = m_list.sortedOrder(less);
-    if (isIdentityOrder(order))
-        return false;
-    reorder(order);
-    return true;
-}
