@@ -137,7 +137,7 @@ StepEffect RenumberStep::undo(SeriesModel& model) {
 }
 
 std::size_t RenumberStep::bytes() const {
-    return sizeof(*this) - sizeof(m_oldIds) + m_oldIds.bytes();
+    return sizeof(*this) + m_oldIds.bytes();
 }
 
 // ---- ReplaceListStep --------------------------------------------------------
@@ -158,7 +158,7 @@ StepEffect ReplaceListStep::undo(SeriesModel& model) {
 }
 
 std::size_t ReplaceListStep::bytes() const {
-    return sizeof(*this) - sizeof(m_other) + m_other.memoryBytes();
+    return sizeof(*this) + m_other.memoryBytes();
 }
 
 // ---- CompositeStep ----------------------------------------------------------
@@ -195,10 +195,18 @@ StepEffect CompositeStep::redo(SeriesModel& model) {
 
 StepEffect CompositeStep::undo(SeriesModel& model) {
     StepEffect effect{true, {}};
-    for (auto it = m_parts.rbegin(); it != m_parts.rend(); ++it) {
-        StepEffect part = (*it)->undo(model);
-        effect.broughtBack.insert(effect.broughtBack.end(), part.broughtBack.begin(),
-                                  part.broughtBack.end());
+    auto it = m_parts.rbegin();
+    try {
+        for (; it != m_parts.rend(); ++it) {
+            StepEffect part = (*it)->undo(model);
+            effect.broughtBack.insert(effect.broughtBack.end(), part.broughtBack.begin(),
+                                      part.broughtBack.end());
+        }
+    } catch (...) {
+        // Redoes the parts already undone, so the list stays as it was.
+        while (it != m_parts.rbegin())
+            (*--it)->redo(model);
+        throw;
     }
     return effect;
 }

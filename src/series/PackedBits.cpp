@@ -41,5 +41,5 @@ std::vector<std::uint32_t> PackedIds::unpack() const {
 }
 
 std::size_t PackedIds::bytes() const {
-    return sizeof(*this) + m_runs.capacity() * sizeof(Run) + m_bits.bytes();
+    return m_runs.capacity() * sizeof(Run) + m_bits.bytes();
 }

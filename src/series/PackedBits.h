@@ -30,6 +30,7 @@ public:
 
     // Frees what the writing reserved beyond the bits.
     void shrink() { m_words.shrink_to_fit(); }
+    // The memory held besides the object itself.
     std::size_t bytes() const { return m_words.capacity() * sizeof(std::uint64_t); }
 
     class Reader {
@@ -65,6 +66,7 @@ public:
     PackedIds() = default;
     explicit PackedIds(const std::vector<std::uint32_t>& ids);
     std::vector<std::uint32_t> unpack() const;
+    // The memory held besides the object itself.
     std::size_t bytes() const;
 
 private:

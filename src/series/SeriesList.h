@@ -89,10 +89,8 @@ public:
     template <class Less> std::vector<int> stableSort(Less less);
 
     std::size_t arenaBytes() const { return m_arena.size(); }
-    // The memory the list holds, reserved room included.
-    std::size_t memoryBytes() const {
-        return sizeof(*this) + m_arena.capacity() + m_rows.capacity() * sizeof(Row);
-    }
+    // The memory the list holds besides itself, reserved room included.
+    std::size_t memoryBytes() const { return m_arena.capacity() + m_rows.capacity() * sizeof(Row); }
     // Gives back reserved room that holds nothing.
     void shrinkToFit() {
         m_arena.shrink_to_fit();

@@ -215,6 +215,6 @@ std::vector<std::uint32_t> SortStep::oldOrder(const SeriesList& list,
 }
 
 std::size_t SortStep::bytes() const {
-    return sizeof(*this) - 2 * sizeof(PackedBits) + m_labels.bytes() + m_redoGroups.bytes() +
+    return sizeof(*this) + m_labels.bytes() + m_redoGroups.bytes() +
            m_base.keys.capacity() * sizeof(Key);
 }
