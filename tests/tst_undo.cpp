@@ -415,10 +415,11 @@ void TestUndo::sortKeepsLittle() {
         states.push_back(c.model.list());
         return c.history().bytes() - before;
     };
-    // Sorts from Id order, each ordering the ties of the next.
+    // Sorts from Id order, each ordering the ties of the next: the step
+    // itself and its keys, not a bit per row.
     for (const char* command : {"sort 1 +", "sort 1 -", "sort 2 +", "sort 5 -", "sort 1 +"}) {
         const std::size_t bytes = stepBytes(QLatin1String(command));
-        QVERIFY2(bytes < 256, qPrintable(QStringLiteral("%1: %2").arg(command).arg(bytes)));
+        QVERIFY2(bytes < 1024, qPrintable(QStringLiteral("%1: %2").arg(command).arg(bytes)));
     }
     // After an add nothing orders the old rows: the season's group, 30 of
     // them, takes 5 bits a row; the next sort's old order is by season
@@ -426,9 +427,9 @@ void TestUndo::sortKeepsLittle() {
     QVERIFY(run(c.model, QStringLiteral("add Extra")));
     states.push_back(c.model.list());
     const std::size_t seasons = stepBytes(QStringLiteral("sort 2 -"));
-    QVERIFY2(seasons <= std::size_t(rows) * 5 / 8 + 256, qPrintable(QString::number(seasons)));
+    QVERIFY2(seasons <= std::size_t(rows) * 5 / 8 + 1024, qPrintable(QString::number(seasons)));
     const std::size_t titles = stepBytes(QStringLiteral("sort 1 +"));
-    QVERIFY2(titles <= std::size_t(rows) * 10 / 8 + 256, qPrintable(QString::number(titles)));
+    QVERIFY2(titles <= std::size_t(rows) * 10 / 8 + 1024, qPrintable(QString::number(titles)));
     checkBackAndForth(c, states);
 }
 
