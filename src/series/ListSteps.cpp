@@ -18,12 +18,12 @@ InsertRowsStep::InsertRowsStep(QString text, std::vector<int> positions, SeriesL
 }
 
 StepEffect InsertRowsStep::redo(SeriesModel& model) {
-    model.insertRows(m_positions, m_rows);
+    model.insertRecords(m_positions, m_rows);
     return {!m_positions.empty(), m_positions};
 }
 
 StepEffect InsertRowsStep::undo(SeriesModel& model) {
-    model.removeRows(m_positions);
+    model.removeRecords(m_positions);
     return {true, {}};
 }
 
@@ -49,12 +49,12 @@ StepEffect RemoveRowsStep::redo(SeriesModel& model) {
         }
         m_removed.shrinkToFit();
     }
-    model.removeRows(m_positions);
+    model.removeRecords(m_positions);
     return {true, {}};
 }
 
 StepEffect RemoveRowsStep::undo(SeriesModel& model) {
-    model.insertRows(m_positions, m_removed);
+    model.insertRecords(m_positions, m_removed);
     return {true, m_positions};
 }
 

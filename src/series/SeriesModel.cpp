@@ -79,7 +79,7 @@ void SeriesModel::setRecord(int row, const SeriesRecord& record) {
 }
 
 void SeriesModel::removeRecord(int row) {
-    removeRows(std::vector<int>{row});
+    removeRecords(std::vector<int>{row});
 }
 
 void SeriesModel::renumber() {
@@ -109,7 +109,7 @@ bool isOneBlock(const std::vector<int>& positions) {
 // Rows scattered over the list go in at the end and then move to their
 // places in one change of order: two signals whatever their number, where
 // one insertion per row would move the rows below it each time.
-void SeriesModel::insertRows(const std::vector<int>& positions, const SeriesList& rows) {
+void SeriesModel::insertRecords(const std::vector<int>& positions, const SeriesList& rows) {
     if (positions.empty())
         return;
     const int before = m_list.size();
@@ -143,7 +143,7 @@ void SeriesModel::insertRows(const std::vector<int>& positions, const SeriesList
 
 // Scattered rows first move to the end in one change of order, then go in
 // one removal.
-void SeriesModel::removeRows(const std::vector<int>& positions) {
+void SeriesModel::removeRecords(const std::vector<int>& positions) {
     if (positions.empty())
         return;
     const int count = int(positions.size());

@@ -60,9 +60,9 @@ public:
     // Puts the rows of `rows` at `positions` (ascending, the positions they
     // have afterwards), Ids included. Throws before changing anything when
     // they do not fit.
-    void insertRows(const std::vector<int>& positions, const SeriesList& rows);
+    void insertRecords(const std::vector<int>& positions, const SeriesList& rows);
     // Removes the rows at `positions` (ascending).
-    void removeRows(const std::vector<int>& positions);
+    void removeRecords(const std::vector<int>& positions);
     // Puts the rows in `order`: row i becomes the row now at order[i].
     void reorder(const std::vector<std::uint32_t>& order);
 

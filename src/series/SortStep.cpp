@@ -111,13 +111,17 @@ void SortStep::record(const SeriesList& list, const std::vector<std::uint32_t>& 
     std::size_t best = 0; // the bits of the best way so far; 0 before the groups are known
     std::vector<std::uint32_t> scratch;
     for (const Order& base : bases) {
+        // An order ending in the Ids must leave no two rows equal (the Ids
+        // of a list are all different); then every row is a stretch of its
+        // own, and there is nothing to keep.
         bool sorted = true;
-        for (int i = 1; i < list.size() && sorted; ++i)
-            sorted = !base.less(list, list.row(i), list.row(i - 1));
+        for (int i = 1; i < list.size() && sorted; ++i) {
+            sorted = base.ids ? base.less(list, list.row(i - 1), list.row(i))
+                              : !base.less(list, list.row(i), list.row(i - 1));
+        }
         if (!sorted)
             continue;
         if (base.ids) {
-            // Every row is a stretch of its own: nothing to keep.
             m_base = base;
             return;
         }
