@@ -1,7 +1,8 @@
 // Measures the series list at 100,000 rows: loading the database into the main
 // window, saving it, exporting it as a page and as CSV, sorting by Title,
-// painting the visible rows and the memory the rows take. Each figure is set against a floor, the
-// plain work the task cannot avoid, and against its goal.
+// undoing and redoing a sort and a delete, painting the visible rows, the
+// memory the rows take and what the undo history holds after 100 steps. Each figure is set against
+// a floor, the plain work the task cannot avoid, and against its goal.
 //
 //   bench_list [rows] [repeats]
 //
@@ -14,6 +15,7 @@
 #include "platform/FileIO.h"
 #include "platform/widgets/Dialogs.h"
 #include "series/Database.h"
+#include "series/ListSteps.h"
 #include "series/SeriesList.h"
 #include "series/Summary.h"
 #include "view/SortCompare.h"
@@ -282,6 +284,36 @@ int fail(const char* message) {
     return 1;
 }
 
+// Runs a menu command and the view updates it leaves, in milliseconds.
+double timed(const std::function<void()>& command) {
+    const Clock::time_point start = Clock::now();
+    command();
+    QCoreApplication::processEvents();
+    return msSince(start);
+}
+
+// Deletes `count` rows spread evenly over the list as one step, as Delete
+// does with the rows selected: removed, then the rest numbered by position.
+void deleteSpreadRows(TForm1& form, int count) {
+    const int rows = form.series()->rowCount();
+    std::vector<int> positions;
+    for (int k = 0; k < count; ++k)
+        positions.push_back(int(std::int64_t(k) * rows / count));
+    std::vector<std::unique_ptr<ListStep>> parts;
+    parts.push_back(std::make_unique<RemoveRowsStep>(QString(), std::move(positions)));
+    parts.push_back(std::make_unique<RenumberStep>(QString()));
+    form.series()->history().push(
+        std::make_unique<CompositeStep>(QStringLiteral("Delete"), std::move(parts)));
+    QCoreApplication::processEvents();
+}
+
+// What the undo history holds after a run of steps.
+struct HistoryFigures {
+    std::size_t bytes = 0; // as the history counts them
+    int steps = 0;         // the steps it still holds
+    std::size_t heapGrowth = 0;
+};
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -425,6 +457,83 @@ int main(int argc, char* argv[]) {
     }
     const double loadNetMs = loadMs - emptyWindowMs;
 
+    // Undo and redo of a sort by Title and of a delete of 1,000 rows spread
+    // over the list, through Edit > Undo and Redo (which also select the
+    // rows brought back), each run in a fresh window.
+    double undoSortMs = std::numeric_limits<double>::infinity();
+    double redoSortMs = undoSortMs;
+    double undoDeleteMs = undoSortMs;
+    double redoDeleteMs = undoSortMs;
+    // Undoes the last step and redoes it, keeping the best times; false
+    // when either does not give back exactly the rows before or after it.
+    const auto undoAndRedo = [](TForm1& form, const SeriesList& before, double& undoMs,
+                                double& redoMs) {
+        const SeriesList after = form.series()->list();
+        undoMs = std::min(undoMs, timed([&] { form.Undo1Click(); }));
+        const bool undone = form.series()->list() == before;
+        redoMs = std::min(redoMs, timed([&] { form.Redo1Click(); }));
+        return undone && form.series()->list() == after;
+    };
+    for (int i = 0; i < repeats; ++i) {
+        auto form = openWindow(programDirectory, bigPath);
+        const SeriesList loaded = form->series()->list();
+        form->sorter()->newColumnClick(form->ListView1, SeriesModel::TitleColumn);
+        QCoreApplication::processEvents();
+        if (!undoAndRedo(*form, loaded, undoSortMs, redoSortMs))
+            return fail("undoing or redoing the sort did not give the rows back");
+        const SeriesList sorted = form->series()->list();
+        deleteSpreadRows(*form, std::min(rows, 1000));
+        if (!undoAndRedo(*form, sorted, undoDeleteMs, redoDeleteMs))
+            return fail("undoing or redoing the delete did not give the rows back");
+    }
+
+    // The history after 100 steps. A mix of what a user does: sorts by
+    // every column, deletes of 1,000 rows, Id Fix, adds and updates; and
+    // 100 sorts alone, by every column in both directions, the dearest
+    // steps to keep.
+    const auto historyAfter = [&](const std::function<void(TForm1&, int)>& step) {
+        auto form = openWindow(programDirectory, bigPath);
+        releaseFreeMemory();
+        const std::size_t heap = heapInUse();
+        for (int i = 0; i < 100; ++i)
+            step(*form, i);
+        QCoreApplication::processEvents();
+        const ListHistory& history = form->series()->history();
+        return HistoryFigures{history.bytes(), history.count(), growth(heapInUse(), heap)};
+    };
+    const HistoryFigures mixed = historyAfter([&](TForm1& form, int i) {
+        const int columns[] = {SeriesModel::TitleColumn, SeriesModel::TitleColumn,
+                               SeriesModel::RankColumn, SeriesModel::SeasonColumn};
+        switch (i % 10) {
+        case 4:
+            deleteSpreadRows(form, std::min(form.series()->rowCount(), 1000));
+            break;
+        case 5:
+            form.Button4Click();
+            break;
+        case 6:
+            form.Edit2->setText(QStringLiteral("Added %1").arg(i));
+            form.Button1Click();
+            break;
+        case 7:
+            form.ListView1->selectRow(i);
+            form.Edit2->setText(QStringLiteral("Updated %1").arg(i));
+            form.Button2Click();
+            break;
+        case 8:
+            form.sorter()->newColumnClick(form.ListView1, SeriesModel::EpisodeColumn);
+            break;
+        case 9:
+            form.sorter()->newColumnClick(form.ListView1, SeriesModel::IdColumn);
+            break;
+        default:
+            form.sorter()->newColumnClick(form.ListView1, columns[i % 10]);
+        }
+    });
+    const HistoryFigures sorts = historyAfter([](TForm1& form, int i) {
+        form.sorter()->newColumnClick(form.ListView1, (i * 7 / 2) % SeriesModel::kColumnCount);
+    });
+
     // Floors: the same bytes read and split into lines, written with one
     // fwrite, and the same titles sorted stably with the same comparison.
     const double loadFloorMs = bestOf(repeats, [&] {
@@ -520,6 +629,13 @@ int main(int argc, char* argv[]) {
     }
     printGoal("sort by Title: click and view update", sortMs, sortFloorMs, "stable_sort of indexes",
               2, "ms");
+    const auto printUndo = [](const char* what, double ms) {
+        std::printf("%-44s %9.2f ms  %-39s <= 50 ms  %s\n", what, ms, "", ms <= 50 ? "ok" : "over");
+    };
+    printUndo("undo of the sort by Title", undoSortMs);
+    printUndo("redo of the sort by Title", redoSortMs);
+    printUndo("undo of a delete of 1,000 rows", undoDeleteMs);
+    printUndo("redo of a delete of 1,000 rows", redoDeleteMs);
     printLine(format("paint the visible rows at %.0f rows", smallRows).c_str(), paintSmallMs, "ms",
               format("(%.0f rows visible)", smallVisible));
     printLine(format("paint the visible rows at %.0f rows", rows).c_str(), paintBigMs, "ms",
@@ -530,6 +646,14 @@ int main(int argc, char* argv[]) {
               megabytes(fileSize), "file size", 4, "MB");
     printLine("  live heap growth from loading", megabytes(double(heapGrowth)), "MB");
     printLine("  list: arena + row entries", megabytes(double(listBytes)), "MB");
+    for (const auto& [name, figures] : {std::pair{"undo history after 100 mixed steps", &mixed},
+                                        std::pair{"undo history after 100 sorts", &sorts}}) {
+        printLine(name, megabytes(double(figures->bytes)), "MB",
+                  format("(%.0f steps kept; budget %.0f MB)", figures->steps,
+                         megabytes(double(ListHistory::kByteBudget))));
+        printLine("  live heap growth over the steps", megabytes(double(figures->heapGrowth)),
+                  "MB");
+    }
     printLine("peak resident memory (VmHWM)", megabytes(double(peak)), "MB");
 
     // One row with a huge title: the longest the entry fields take, and one

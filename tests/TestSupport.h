@@ -6,6 +6,7 @@
 // widgets) the main-window fixture.
 
 #include "platform/FileIO.h"
+#include "series/SeriesRecord.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -59,6 +60,14 @@ inline bool writeFile(const QString& path, const QByteArray& bytes) {
 inline QStringList directoryEntries(const QString& directory) {
     return QDir(directory).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A record of code-page texts; the fields after the title default to a
+// plain row.
+inline SeriesRecord record(std::string title, std::string season = "01", std::string episode = "01",
+                           std::string downSub = "00/00", std::string rank = "*") {
+    return {std::move(title), std::move(season), std::move(episode), std::move(downSub),
+            std::move(rank)};
 }
 
 // One database line: the fields joined by 0xA4, ended by CR LF.

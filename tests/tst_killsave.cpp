@@ -88,9 +88,12 @@ int runChild(int argc, char* argv[]) {
 }
 
 // What the folder holds besides the database file.
+// The entries of `folder` besides the file `name` and the folder of its
+// backups.
 QStringList othersThan(const QString& folder, const QString& name) {
     QStringList entries = directoryEntries(folder);
     entries.removeAll(name);
+    entries.removeAll(name + QStringLiteral(".backups"));
     return entries;
 }
 
@@ -190,12 +193,18 @@ void TestKillSave::killedSavesLeaveOldOrNewFile() {
         const QStringList others = othersThan(dir.path(), name);
         for (const QString& other : others)
             QVERIFY2(kTemporaryName.match(other).hasMatch(), qPrintable(other));
+        // A backup a kill left is whole too: one of the two lists.
+        const QString backups = dir.filePath(name + QStringLiteral(".backups"));
+        for (const QString& backup : directoryEntries(backups)) {
+            const QByteArray kept = readFile(backups + u'/' + backup);
+            QVERIFY2(kept == a || kept == b, qPrintable(backup));
+        }
         leftBehind += others.isEmpty() ? 0 : 1;
     }
     qInfo("%d kills (seed %u, a save %lld ms): %d left a temporary file", kills, seed, saveTime,
           leftBehind);
     QVERIFY(runLoad(path));
-    QCOMPARE(directoryEntries(dir.path()), QStringList{name});
+    QCOMPARE(othersThan(dir.path(), name), QStringList());
 }
 
 void TestKillSave::staleTemporaryFilesAreRemovedOnlyWhenOurs() {

@@ -290,11 +290,13 @@ void TestMainWindow::menuStructure() {
     QCOMPARE(form.Edit3->title(), QStringLiteral("Help"));
 
     const QList<QAction*> file = form.sdafd1->actions();
-    QCOMPARE(file.size(), 4);
+    QCOMPARE(file.size(), 5);
     QCOMPARE(file[0], form.Save1);
     QCOMPARE(file[1], form.Export1);
-    QVERIFY(file[2]->isSeparator());
-    QCOMPARE(file[3], form.Exit1);
+    QCOMPARE(file[2], form.RestoreBackup1);
+    QCOMPARE(form.RestoreBackup1->text(), QStringLiteral("Restore Backup\u2026"));
+    QVERIFY(file[3]->isSeparator());
+    QCOMPARE(file[4], form.Exit1);
     QCOMPARE(form.Save1->text(), QStringLiteral("Save"));
     QCOMPARE(form.Save1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     QCOMPARE(form.Export1->text(), QStringLiteral("Export"));
@@ -302,11 +304,24 @@ void TestMainWindow::menuStructure() {
     QCOMPARE(form.Exit1->text(), QStringLiteral("Exit"));
     QCOMPARE(form.Exit1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
 
+    // Undo and Redo at the top, disabled while there is nothing to undo or
+    // redo.
     const QList<QAction*> edit = form.Edit4->actions();
-    QCOMPARE(edit.size(), 2);
-    QCOMPARE(edit[0], form.Colors1->menuAction());
+    QCOMPARE(edit.size(), 5);
+    QCOMPARE(edit[0], form.Undo1);
+    QCOMPARE(form.Undo1->text(), QStringLiteral("Undo"));
+    QCOMPARE(form.Undo1->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    QVERIFY(!form.Undo1->isEnabled());
+    QCOMPARE(edit[1], form.Redo1);
+    QCOMPARE(form.Redo1->text(), QStringLiteral("Redo"));
+    QCOMPARE(form.Redo1->shortcuts(),
+             QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                  QKeySequence(Qt::CTRL | Qt::Key_Y)}));
+    QVERIFY(!form.Redo1->isEnabled());
+    QVERIFY(edit[2]->isSeparator());
+    QCOMPARE(edit[3], form.Colors1->menuAction());
     QCOMPARE(form.Colors1->title(), QStringLiteral("Colors"));
-    QCOMPARE(edit[1], form.csave);
+    QCOMPARE(edit[4], form.csave);
     QCOMPARE(form.csave->text(), QStringLiteral("Exit save config"));
     QVERIFY(form.csave->isCheckable());
     QVERIFY(!form.csave->isChecked());

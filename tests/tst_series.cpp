@@ -6,6 +6,7 @@
 #include "base/AppError.h"
 #include "base/Codepage.h"
 #include "base/NumberText.h"
+#include "platform/FileBackups.h"
 #include "platform/FileIO.h"
 #include "series/Database.h"
 #include "series/SeriesList.h"
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <random>
+#include <sys/stat.h>
 
 using namespace TestSupport;
 
@@ -57,12 +59,6 @@ QByteArrayList recordFields(const SeriesRecord& record) {
     for (const std::string& field : record)
         fields << qb(field);
     return fields;
-}
-
-SeriesRecord record(std::string title, std::string season, std::string episode, std::string downSub,
-                    std::string rank) {
-    return {std::move(title), std::move(season), std::move(episode), std::move(downSub),
-            std::move(rank)};
 }
 
 // The two rows of the file layout's example and their 52 bytes on disk.
@@ -121,6 +117,21 @@ PlainParse plainParse(QByteArray bytes) {
     return result;
 }
 
+struct stat statOf(const QString& path) {
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+// The example list with one more row, `title`.
+SeriesList exampleListWith(const std::string& title) {
+    SeriesList list = exampleList();
+    list.append(3, record(title, "01", "01", "00/00", "*"));
+    return list;
+}
+
+const QDateTime kSaveTime(QDate(2026, 12, 12), QTime(17, 5, 9));
+
 } // namespace
 
 class TestSeries : public QObject {
@@ -155,6 +166,10 @@ private slots:
     void saveIntoMissingFolderFails();
     void saveFailingMidWriteKeepsOldFile();
     void writeStopsAtFailingDevice();
+    void saveKeepsOldFileAsBackup();
+    void backupsRotateAtTwenty();
+    void backupThatCannotBeMadeDoesNotStopSave();
+    void backupCopiedWhereLinksAreRefused();
 
     void listEditsKeepFields();
     void listCompactsAfterManyUpdates();
@@ -299,9 +314,9 @@ void TestSeries::parseNulEndsText() {
     QCOMPARE(parsed.list.size(), 1);
     QCOMPARE(rowFields(parsed.list, 0), (QByteArrayList{"a", "b", "c", "d", "e"}));
     QCOMPARE(parsed.nulLine, 2);
-    QCOMPARE(Database::loadNotice(parsed),
-             QStringLiteral("The database file holds a NUL byte at line 2; the lines after it "
-                            "were not read."));
+    QCOMPARE(Database::loadNotices(parsed),
+             QStringList{QStringLiteral("The database file holds a NUL byte at line 2; the lines "
+                                        "after it were not read.")});
 
     std::string midLine = fieldsLine("ab|c|d|e|f\r\n");
     midLine[1] = '\0';
@@ -859,13 +874,10 @@ void TestSeries::modelUnderTester() {
     QCOMPARE(model.text(0, SeriesModel::IdColumn), QStringLiteral("02"));
 
     changed.clear();
-    QVERIFY(model.renumber());
+    model.renumber();
     QCOMPARE(changed.size(), 1);
     for (int i = 0; i < model.rowCount(); ++i)
         QCOMPARE(model.text(i, SeriesModel::IdColumn), twoDigit(i + 1));
-    // Numbered already: nothing changes and nothing is announced.
-    QVERIFY(!model.renumber());
-    QCOMPARE(changed.size(), 1);
     QCOMPARE(model.text(2, SeriesModel::TitleColumn), QStringLiteral("Caf\u00E9"));
 
     while (model.rowCount() > 0)
@@ -893,7 +905,7 @@ void TestSeries::modelSortKeepsPersistentIndexes() {
     const auto byTitle = [&list](const SeriesList::Row& a, const SeriesList::Row& b) {
         return list.field(a, TitleField) < list.field(b, TitleField);
     };
-    model.sortRows(byTitle);
+    model.reorder(list.sortedOrder(byTitle));
     QCOMPARE(layout.size(), 1);
 
     QStringList sorted;
@@ -912,8 +924,8 @@ void TestSeries::modelSortKeepsPersistentIndexes() {
     QCOMPARE(delta.column(), int(SeriesModel::RankColumn));
 
     // Descending by the same key, then renumbered.
-    model.sortRows(
-        [&byTitle](const SeriesList::Row& a, const SeriesList::Row& b) { return byTitle(b, a); });
+    model.reorder(list.sortedOrder(
+        [&byTitle](const SeriesList::Row& a, const SeriesList::Row& b) { return byTitle(b, a); }));
     QCOMPARE(model.text(0, SeriesModel::TitleColumn), QStringLiteral("\u00C9clair"));
     QCOMPARE(charlie.row(), 4);
     QCOMPARE(model.data(charlie).toString(), QStringLiteral("Charlie"));
@@ -951,6 +963,112 @@ void TestSeries::modelRefusesRecordThatDoesNotFit() {
     model.appendRecord(record("Up", "01", "01", "01/01", "*"));
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.text(1, SeriesModel::TitleColumn), QStringLiteral("Up"));
+}
+
+void TestSeries::saveKeepsOldFileAsBackup() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QString::fromLatin1(Database::kFileName));
+    // The first save replaces no file: nothing to keep.
+    QCOMPARE(Database::save(path, exampleList(), kSaveTime).outcome,
+             FileBackups::Result::Outcome::NotNeeded);
+    QCOMPARE(directoryEntries(dir.path()), QStringList{"data.tvb"});
+    const ino_t oldFile = statOf(path).st_ino;
+
+    const FileBackups::Result first = Database::save(path, exampleListWith("Third"), kSaveTime);
+    QCOMPARE(first.outcome, FileBackups::Result::Outcome::Made);
+    const QString folder = dir.filePath(QStringLiteral("data.tvb.backups"));
+    QCOMPARE(first.backup, folder + QStringLiteral("/data-2026-12-12T17-05-09.tvb"));
+    QCOMPARE(readFile(first.backup), exampleBytes());
+    // The very file that was replaced, linked, not copied.
+    QCOMPARE(statOf(first.backup).st_ino, oldFile);
+    QCOMPARE(readFile(path), qb(Database::serialize(exampleListWith("Third"))));
+
+    // Saving the bytes the file holds already keeps nothing more.
+    QCOMPARE(Database::save(path, exampleListWith("Third"), kSaveTime.addSecs(5)).outcome,
+             FileBackups::Result::Outcome::NotNeeded);
+    // A second backup in the same second gets a number.
+    const FileBackups::Result second = Database::save(path, exampleListWith("Fourth"), kSaveTime);
+    QCOMPARE(second.backup, folder + QStringLiteral("/data-2026-12-12T17-05-09-2.tvb"));
+    QCOMPARE(readFile(second.backup), qb(Database::serialize(exampleListWith("Third"))));
+    QCOMPARE(directoryEntries(folder),
+             QStringList({"data-2026-12-12T17-05-09-2.tvb", "data-2026-12-12T17-05-09.tvb"}));
+
+    const std::vector<FileBackups::Backup> backups = FileBackups::list(path);
+    QCOMPARE(backups.size(), std::size_t(2));
+    QCOMPARE(backups[0].path, second.backup);
+    QCOMPARE(backups[0].sequence, 2);
+    QCOMPARE(backups[1].path, first.backup);
+    QCOMPARE(backups[1].time, kSaveTime);
+    QCOMPARE(Database::read(backups[1].path).list.size(), 2);
+}
+
+void TestSeries::backupsRotateAtTwenty() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QString::fromLatin1(Database::kFileName));
+    const QString folder = dir.filePath(QStringLiteral("data.tvb.backups"));
+    QVERIFY(QDir().mkdir(folder));
+    // Files of the user's own in the folder are left alone.
+    for (const char* name : {"notes.txt", "data-old.tvb", "data-2020-01-01T00-00-00.txt"})
+        QVERIFY(writeFile(folder + u'/' + QLatin1String(name), "mine"));
+
+    Database::save(path, exampleListWith("Save 0"), kSaveTime);
+    for (int i = 1; i <= 25; ++i) {
+        const auto result = Database::save(path, exampleListWith("Save " + std::to_string(i)),
+                                           kSaveTime.addSecs(i));
+        QCOMPARE(result.outcome, FileBackups::Result::Outcome::Made);
+    }
+    const std::vector<FileBackups::Backup> backups = FileBackups::list(path);
+    QCOMPARE(int(backups.size()), FileBackups::kKept);
+    // The newest kept holds save 24, replaced by save 25; the oldest save 5.
+    QCOMPARE(backups.front().time, kSaveTime.addSecs(25));
+    QCOMPARE(readFile(backups.front().path), qb(Database::serialize(exampleListWith("Save 24"))));
+    QCOMPARE(backups.back().time, kSaveTime.addSecs(6));
+    QCOMPARE(readFile(backups.back().path), qb(Database::serialize(exampleListWith("Save 5"))));
+    QCOMPARE(directoryEntries(folder).size(), FileBackups::kKept + 3);
+    QCOMPARE(readFile(folder + QStringLiteral("/notes.txt")), QByteArray("mine"));
+}
+
+void TestSeries::backupThatCannotBeMadeDoesNotStopSave() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QString::fromLatin1(Database::kFileName));
+    Database::save(path, exampleList(), kSaveTime);
+    // A file where the folder would go.
+    QVERIFY(writeFile(path + QStringLiteral(".backups"), "in the way"));
+
+    const FileBackups::Result result = Database::save(path, exampleListWith("Third"), kSaveTime);
+    QCOMPARE(result.outcome, FileBackups::Result::Outcome::Skipped);
+    QVERIFY(!result.reason.isEmpty());
+    QCOMPARE(readFile(path), qb(Database::serialize(exampleListWith("Third"))));
+    QCOMPARE(readFile(path + QStringLiteral(".backups")), QByteArray("in the way"));
+    QCOMPARE(directoryEntries(dir.path()), QStringList({"data.tvb", "data.tvb.backups"}));
+}
+
+// A database linked to a file on another file system cannot be kept by a
+// hard link beside the link: its bytes are copied.
+void TestSeries::backupCopiedWhereLinksAreRefused() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/tellavo-XXXXXX"));
+    if (!elsewhere.isValid() || statOf(elsewhere.path()).st_dev == statOf(dir.path()).st_dev)
+        QSKIP("no second file system at /dev/shm");
+    const QString target = elsewhere.filePath(QStringLiteral("data.tvb"));
+    const QString link = dir.filePath(QStringLiteral("data.tvb"));
+    QVERIFY(writeFile(target, exampleBytes()));
+    QVERIFY(QFile::link(target, link));
+
+    const FileBackups::Result result = Database::save(link, exampleListWith("Third"), kSaveTime);
+    QCOMPARE(result.outcome, FileBackups::Result::Outcome::Made);
+    QCOMPARE(QFileInfo(result.backup).dir().path(),
+             dir.filePath(QStringLiteral("data.tvb.backups")));
+    QVERIFY(!QFileInfo(result.backup).isSymLink());
+    QCOMPARE(readFile(result.backup), exampleBytes());
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readFile(target), qb(Database::serialize(exampleListWith("Third"))));
+    QCOMPARE(directoryEntries(QFileInfo(result.backup).path()),
+             QStringList{"data-2026-12-12T17-05-09.tvb"});
 }
 
 QTEST_GUILESS_MAIN(TestSeries)

@@ -1,6 +1,7 @@
 // The list's presentation without a window: the sort comparison, the row and
 // cell painting decisions, the info tip, the credit panel and the images.
 
+#include "TestSupport.h"
 #include "series/SeriesList.h"
 #include "series/SeriesModel.h"
 #include "series/SeriesRecord.h"
@@ -10,16 +11,12 @@
 
 #include <QTest>
 
+using TestSupport::record;
+
 namespace {
 
 int sign(int value) {
     return (value > 0) - (value < 0);
-}
-
-SeriesRecord record(std::string title, std::string season, std::string episode, std::string downSub,
-                    std::string rank) {
-    return {std::move(title), std::move(season), std::move(episode), std::move(downSub),
-            std::move(rank)};
 }
 
 // Rows whose columns each sort differently; Ids 9, 10, 100 and 11.

@@ -14,7 +14,9 @@
 #include "search/WebSearch.h"
 #include "search/widgets/TForm2.h"
 #include "series/Database.h"
+#include "series/ListSteps.h"
 #include "series/Summary.h"
+#include "series/widgets/RestoreBackupWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -22,6 +24,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QToolTip>
 
@@ -165,20 +168,21 @@ void TForm1::loadDatabase() {
         throw;
     }
     m_series->replaceAll(std::move(loaded.parsed.list));
+    m_series->history().clear();
     // The rows after a NUL byte are not in the list: a save would lose them.
     m_databaseUnread = loaded.parsed.nulLine > 0;
-    const QString notice = Database::loadNotice(loaded.parsed);
-    if (!notice.isEmpty())
-        Dialogs::information(this, notice);
+    const QStringList notices = Database::loadNotices(loaded.parsed);
+    if (!notices.isEmpty())
+        Dialogs::information(this, notices.join(QStringLiteral("\n\n")));
 }
 
 bool TForm1::confirmClose() {
-    if (!m_modified)
+    if (!isModified())
         return true;
     switch (Dialogs::question(this, QStringLiteral("Save changes to the series list?"), true)) {
     case Dialogs::Answer::Yes:
         // The program ends at once: no "Database saved." box on the way out.
-        return Dialogs::guard(this, [this] { saveDatabase(); }) && !m_modified;
+        return Dialogs::guard(this, [this] { saveDatabase(); }) && !isModified();
     case Dialogs::Answer::No:
         return true;
     case Dialogs::Answer::Cancel:
@@ -196,6 +200,20 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::Exit1Click() {
     close();
+}
+
+// Shows the backups of the database beside the list as it is; the one
+// chosen replaces the list as one step, which Undo takes back. Nothing is
+// written until the next save.
+void TForm1::RestoreBackup1Click() {
+    RestoreBackupWindow window(m_paths.databasePath, m_series->list(), this);
+    if (window.exec() != QDialog::Accepted)
+        return;
+    std::optional<SeriesList> rows = window.takeChosenRows();
+    if (!rows)
+        return;
+    pushStep(std::make_unique<ReplaceListStep>(QStringLiteral("Restore"), std::move(*rows)));
+    UpdateSummary();
 }
 
 void TForm1::About1Click() {
@@ -241,10 +259,21 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Client) {
         if (event->type() == QEvent::Resize)
             layoutClient();
-    } else if (event->type() == QEvent::ShortcutOverride) {
+    } else if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        // A text field undoes and redoes its own typing (the menu's Undo and
+        // Redo act elsewhere); Ctrl+Y, which the field does not know, too.
+        if (auto* field = qobject_cast<QLineEdit*>(watched);
+            field && pressed == QKeySequence(Qt::CTRL | Qt::Key_Y)) {
+            if (event->type() == QEvent::KeyPress)
+                field->redo();
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress)
+            return QMainWindow::eventFilter(watched, event);
         // The menu's shortcuts win over the same keys in an edit box, e.g.
         // Ctrl+A opens the About box instead of selecting the text.
-        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
         for (const QAction* action : {Save1, Export1, Exit1, About1}) {
             if (action->shortcut() == pressed) {
                 event->ignore();
@@ -269,16 +298,104 @@ void TForm1::resetEntryControls() {
     ComboBox2->setCurrentIndex(0);
 }
 
-void TForm1::setModified(bool modified) {
-    m_modified = modified;
-    StatusBar1->setPanelText(ModifiedPanel, modified ? QStringLiteral("Modified") : QString());
+void TForm1::historyChanged() {
+    const ListHistory& history = m_series->history();
+    Undo1->setText(history.undoText());
+    Undo1->setEnabled(history.canUndo());
+    Redo1->setText(history.redoText());
+    Redo1->setEnabled(history.canRedo());
+    const bool modified = !history.isClean();
+    if (modified) {
+        m_saveNote.clear();
+        StatusBar1->setToolTip(QString());
+    }
+    StatusBar1->setPanelText(ModifiedPanel, modified ? QStringLiteral("Modified") : m_saveNote);
+}
+
+void TForm1::changeList(const std::function<StepEffect()>& change, bool selectBroughtBack) {
+    QItemSelectionModel* selection = ListView1->selectionModel();
+    QList<QPersistentModelIndex> selected;
+    for (const int row : selectedRows())
+        selected.append(m_series->index(row, 0));
+    StepEffect effect;
+    {
+        const QScopedValueRollback<bool> quiet(m_changingRows, true);
+        const auto keepSelection = qScopeGuard([&] {
+            // The list would select a neighbour of a removed selected row.
+            QItemSelection kept;
+            for (const QPersistentModelIndex& index : selected) {
+                if (index.isValid())
+                    kept.select(index, index);
+            }
+            selection->select(kept,
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        });
+        effect = change();
+    }
+    if (selectBroughtBack && !effect.broughtBack.empty()) {
+        QItemSelection rows;
+        for (const int row : effect.broughtBack)
+            rows.select(m_series->index(row, 0),
+                        m_series->index(row, SeriesModel::kColumnCount - 1));
+        const QModelIndex first = m_series->index(effect.broughtBack.front(), 0);
+        {
+            const QScopedValueRollback<bool> quiet(m_changingRows, true);
+            selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+            selection->select(rows, QItemSelectionModel::ClearAndSelect);
+        }
+        ListView1->scrollTo(first);
+        // The entry controls show the first of them, as a click on it does.
+        rowSelected(first.row());
+    }
+    // A reset of the list clears the selection without a word.
+    if (!selection->hasSelection()) {
+        Button3->setEnabled(false);
+        Button2->setEnabled(false);
+    }
+}
+
+// From the selection's ranges: asking the selection model for its rows
+// takes time that grows with the square of their number.
+std::vector<int> TForm1::selectedRows() const {
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : ListView1->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+void TForm1::rowSelected(int row) {
+    // A row whose numbers cannot be read can still be deleted, or it could
+    // never leave the list.
+    if (!handle([&] { ListView1SelectItem(row, true); }))
+        Button3->setEnabled(true);
+}
+
+void TForm1::pushStep(std::unique_ptr<ListStep> step) {
+    changeList([&] { return m_series->history().push(std::move(step)); });
+}
+
+void TForm1::Undo1Click() {
+    changeList([this] { return m_series->history().undo(); }, true);
+    UpdateSummary();
+}
+
+void TForm1::Redo1Click() {
+    changeList([this] { return m_series->history().redo(); }, true);
+    UpdateSummary();
 }
 
 void TForm1::Button1Click() {
     if (!Edit2->text().isEmpty()) {
-        m_series->appendRecord(recordFromEntryControls());
+        const int row = m_series->rowCount();
+        SeriesList added;
+        added.append(std::uint32_t(row + 1), recordFromEntryControls());
+        pushStep(std::make_unique<InsertRowsStep>(QStringLiteral("Add"), std::vector<int>{row},
+                                                  std::move(added)));
         resetEntryControls();
-        setModified(true);
     }
     UpdateSummary();
 }
@@ -330,40 +447,39 @@ void TForm1::Button2Click() {
     // row the user sees highlighted.
     if (!m_selectedIndex.isValid() || !isTitleEditable(m_selectedIndex.row()))
         return;
-    m_series->setRecord(m_selectedIndex.row(), recordFromEntryControls());
-    setModified(true);
+    pushStep(std::make_unique<SetRecordsStep>(
+        QStringLiteral("Update"), std::vector<int>{m_selectedIndex.row()},
+        std::vector<SeriesRecord>{recordFromEntryControls()}));
     UpdateSummary();
 }
 
+// The selected rows go, and the rest are numbered by position (Id Fix), as
+// one step. After a delete no row is selected, so a second Delete removes
+// nothing.
 void TForm1::Button3Click() {
-    QModelIndexList rows = ListView1->selectionModel()->selectedRows();
-    if (!rows.isEmpty()) {
-        std::sort(rows.begin(), rows.end(),
-                  [](const QModelIndex& a, const QModelIndex& b) { return a.row() > b.row(); });
-        // The list would select a neighbour of the removed row; after a
-        // delete no row is selected, so a second Delete removes nothing.
-        m_removingRows = true;
-        for (const QModelIndex& index : rows)
-            m_series->removeRecord(index.row());
-        ListView1->selectionModel()->clear();
-        m_removingRows = false;
-        // The button is disabled now: the focus goes back to the list rather
-        // than on to the next button.
+    std::vector<int> rows = selectedRows();
+    if (!rows.empty()) {
+        // The button is disabled below: the focus goes back to the list
+        // rather than on to the next button.
         if (focusWidget() == Button3)
             ListView1->setFocus(Qt::OtherFocusReason);
+        std::vector<std::unique_ptr<ListStep>> parts;
+        parts.push_back(std::make_unique<RemoveRowsStep>(QString(), std::move(rows)));
+        parts.push_back(std::make_unique<RenumberStep>(QString()));
+        pushStep(std::make_unique<CompositeStep>(QStringLiteral("Delete"), std::move(parts)));
         Button3->setEnabled(false);
-        Button4Click();
         Button2->setEnabled(false);
         Edit1->clear();
         resetEntryControls();
-        setModified(true);
     }
     UpdateSummary();
 }
 
+// Rows already numbered by position make no change, and no step.
 void TForm1::Button4Click() {
-    if (m_series->renumber())
-        setModified(true);
+    if (m_series->list().isEmpty())
+        return;
+    pushStep(std::make_unique<RenumberStep>(QStringLiteral("Id Fix")));
 }
 
 void TForm1::UpdateSummary() {
@@ -386,9 +502,18 @@ bool TForm1::saveDatabase() {
         if (Dialogs::question(this, text) != Dialogs::Answer::Yes)
             return false;
     }
-    Database::save(m_paths.databasePath, m_series->list());
+    const FileBackups::Result backup = Database::save(m_paths.databasePath, m_series->list());
     m_databaseUnread = false;
-    setModified(false);
+    // The save goes on without its backup; the status bar says so until the
+    // next change, and its tip says why.
+    const bool skipped = backup.outcome == FileBackups::Result::Outcome::Skipped;
+    m_saveNote = skipped ? QStringLiteral("Backup skipped") : QString();
+    StatusBar1->setToolTip(
+        skipped ? QStringLiteral("The old database file could not be kept in \"%1\": %2")
+                      .arg(QDir::toNativeSeparators(FileBackups::folderOf(m_paths.databasePath)),
+                           backup.reason)
+                : QString());
+    m_series->history().setClean();
     return true;
 }
 

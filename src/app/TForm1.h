@@ -3,6 +3,7 @@
 #include "app/SpinEdit.h"
 #include "app/TStatusBar.h"
 #include "search/SiteTable.h"
+#include "series/ListHistory.h"
 #include "series/SeriesModel.h"
 #include "settings/Settings.h"
 #include "update/UpdateCheck.h"
@@ -82,9 +83,13 @@ public:
     QMenu* sdafd1 = nullptr;
     QAction* Save1 = nullptr;
     QAction* Export1 = nullptr;
+    QAction* RestoreBackup1 = nullptr;
     QAction* N1 = nullptr;
     QAction* Exit1 = nullptr;
     QMenu* Edit4 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
+    QAction* N6 = nullptr;
     QMenu* Colors1 = nullptr;
     QAction* Background1 = nullptr;
     QAction* ListFont1 = nullptr;
@@ -115,7 +120,10 @@ public:
     void Button5Click();
     void Button6Click();
     void UpdateSummary();
+    void RestoreBackup1Click();
     void Exit1Click();
+    void Undo1Click();
+    void Redo1Click();
     void About1Click();
     void CheckforNewVersion1Click();
     void ListView1ColumnClick(QObject* sender, int column);
@@ -137,7 +145,8 @@ public:
     const ColorScheme& colors() const { return m_colors; }
     EditorColors& editorColors() { return m_editorColors; }
     const QPersistentModelIndex& selectedIndex() const { return m_selectedIndex; }
-    bool isModified() const { return m_modified; }
+    // The list differs from the database file as last loaded or saved.
+    bool isModified() const { return !m_series->history().isClean(); }
     const Paths& paths() const { return m_paths; }
     // The maker's web server that the new-version check asks: "http://" and
     // its host.
@@ -177,7 +186,18 @@ private:
     void resetEntryControls();
     SeriesRecord recordFromEntryControls() const;
     bool isTitleEditable(int row) const;
-    void setModified(bool modified);
+    // Follows the undo history: the menu's Undo and Redo, "Modified".
+    void historyChanged();
+    // Runs a change of the list through its history. Rows the user had
+    // selected stay selected while they are there (not a neighbour of a
+    // removed row); with `selectBroughtBack` the rows the change brought
+    // back are selected instead.
+    void changeList(const std::function<StepEffect()>& change, bool selectBroughtBack = false);
+    void pushStep(std::unique_ptr<ListStep> step);
+    // A row became selected: its values go into the entry controls.
+    void rowSelected(int row);
+    // The selected rows, ascending.
+    std::vector<int> selectedRows() const;
     MainSettings currentSettings() const;
 
     Paths m_paths;
@@ -187,9 +207,9 @@ private:
     EditorColors m_editorColors;
     QPersistentModelIndex m_selectedIndex; // the row last selected
     bool m_headerImageFlag = false;
-    bool m_modified = false;
     bool m_databaseUnread = false; // the file exists but was not read in full at start
-    bool m_removingRows = false;   // selection changes during a Delete are the list's own
+    bool m_changingRows = false;   // selection changes while the list changes are its own
+    QString m_saveNote;            // shown in place of "Modified" until the next change
     std::vector<std::unique_ptr<TListViewSortOnClick>> m_objectList;
     SiteTable m_sites;
     int m_siteIndex = 0; // the site last picked in the chooser

@@ -127,11 +127,18 @@ void TForm1::createMenu() {
     Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     Export1 = sdafd1->addAction(QStringLiteral("Export"));
     Export1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    RestoreBackup1 = sdafd1->addAction(QStringLiteral("Restore Backup\u2026"));
     N1 = sdafd1->addSeparator();
     Exit1 = sdafd1->addAction(QStringLiteral("Exit"));
     Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     Edit4 = MainMenu1->addMenu(QStringLiteral("Edit"));
+    Undo1 = Edit4->addAction(QStringLiteral("Undo"));
+    Undo1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Redo1 = Edit4->addAction(QStringLiteral("Redo"));
+    Redo1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    N6 = Edit4->addSeparator();
     Colors1 = Edit4->addMenu(QStringLiteral("Colors"));
     Background1 = Colors1->addAction(QStringLiteral("Background"));
     ListFont1 = Colors1->addAction(QStringLiteral("List Font"));
@@ -176,6 +183,9 @@ void TForm1::connectHandlers() {
     on(deleteKey, &QAction::triggered, &TForm1::Button3Click);
     on(Save1, &QAction::triggered, &TForm1::Button5Click);
     on(Export1, &QAction::triggered, &TForm1::Button6Click);
+    on(RestoreBackup1, &QAction::triggered, &TForm1::RestoreBackup1Click);
+    on(Undo1, &QAction::triggered, &TForm1::Undo1Click);
+    on(Redo1, &QAction::triggered, &TForm1::Redo1Click);
     on(Exit1, &QAction::triggered, &TForm1::Exit1Click);
     on(About1, &QAction::triggered, &TForm1::About1Click);
     on(CheckforNewVersion1, &QAction::triggered, &TForm1::CheckforNewVersion1Click);
@@ -185,9 +195,8 @@ void TForm1::connectHandlers() {
     on(Button8, &QPushButton::clicked, &TForm1::Button8Click);
     on(ComboBox1, &QComboBox::activated, &TForm1::ComboBox1Change);
     on(Edit1, &QLineEdit::returnPressed, &TForm1::Edit1KeyDown);
-
-    // A sort that moved rows makes the file differ from the list.
-    connect(m_series, &SeriesModel::orderChanged, this, [this] { setModified(true); });
+    connect(&m_series->history(), &ListHistory::changed, this, [this] { historyChanged(); });
+    historyChanged();
 
     const std::pair<QAction*, Settings::ColorSlot> colorCommands[] = {
         {Background1, Settings::ColorSlot::Background},
@@ -209,19 +218,15 @@ void TForm1::connectHandlers() {
 
     connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection& selected, const QItemSelection& deselected) {
-                if (m_removingRows)
+                if (m_changingRows)
                     return;
                 for (const QModelIndex& index : deselected.indexes()) {
                     if (index.column() == SeriesModel::IdColumn)
                         handle([&] { ListView1SelectItem(index.row(), false); });
                 }
                 for (const QModelIndex& index : selected.indexes()) {
-                    if (index.column() == SeriesModel::IdColumn &&
-                        !handle([&] { ListView1SelectItem(index.row(), true); })) {
-                        // A row whose numbers cannot be read can still be
-                        // deleted, or it could never leave the list.
-                        Button3->setEnabled(true);
-                    }
+                    if (index.column() == SeriesModel::IdColumn)
+                        rowSelected(index.row());
                 }
             });
 

@@ -202,20 +202,42 @@ Loaded load(const QString& path) {
             file.close();
         return loaded;
     }
+    loaded.parsed = read(path);
+    return loaded;
+}
+
+Parsed read(const QString& path) {
     FileIO::ReadResult read = FileIO::readWholeFile(path);
     if (!read.bytes) {
         throw AppError(QStringLiteral("Cannot open file \"%1\". %2")
                            .arg(QDir::toNativeSeparators(path), read.reason));
     }
-    loaded.parsed = parseOwned(std::move(*read.bytes));
-    return loaded;
+    return parseOwned(std::move(*read.bytes));
 }
 
-void save(const QString& path, const SeriesList& list) {
-    const auto failure =
-        FileIO::replaceFile(path, [&list](QIODevice& device) { return write(device, list); });
-    if (failure)
-        throw AppError(FileIO::failureMessage(path, *failure));
+namespace {
+
+[[noreturn]] void throwSaveFailure(const QString& path, const FileIO::WriteFailure& failure) {
+    throw AppError(FileIO::failureMessage(path, failure));
+}
+
+} // namespace
+
+FileBackups::Result save(const QString& path, const SeriesList& list, const QDateTime& time) {
+    const std::string bytes = serialize(list);
+    FileIO::AtomicFile file(path);
+    if (const auto failure = file.open())
+        throwSaveFailure(path, *failure);
+    if (const auto failure = file.write(bytes))
+        throwSaveFailure(path, *failure);
+    // The old file is still in place here, for the backup to keep.
+    const FileBackups::Result backup = FileBackups::keep(path, bytes, time);
+    if (const auto failure = file.commit()) {
+        FileBackups::discard(backup);
+        throwSaveFailure(path, *failure);
+    }
+    FileBackups::prune(path);
+    return backup;
 }
 
 QString incompleteLinesMessage(const std::vector<int>& lines) {
@@ -233,15 +255,15 @@ QString incompleteLinesMessage(const std::vector<int>& lines) {
         .arg(list);
 }
 
-QString loadNotice(const Parsed& parsed) {
-    QStringList parts;
+QStringList loadNotices(const Parsed& parsed) {
+    QStringList notices;
     if (parsed.nulLine > 0)
-        parts << QStringLiteral("The database file holds a NUL byte at line %1; the lines after "
-                                "it were not read.")
-                     .arg(parsed.nulLine);
+        notices << QStringLiteral("The database file holds a NUL byte at line %1; the lines after "
+                                  "it were not read.")
+                       .arg(parsed.nulLine);
     if (!parsed.incompleteLines.empty())
-        parts << incompleteLinesMessage(parsed.incompleteLines);
-    return parts.join(QStringLiteral("\n\n"));
+        notices << incompleteLinesMessage(parsed.incompleteLines);
+    return notices;
 }
 
 } // namespace Database

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/FileBackups.h"
 #include "series/SeriesList.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,17 +52,22 @@ struct Loaded {
 // earlier runs may have left temporary files beside it: they go first. Throws AppError
 // "Cannot open file "<path>". <reason>" when it exists but cannot be read.
 Loaded load(const QString& path);
+// Reads a file that exists (a backup), throwing as load does.
+Parsed read(const QString& path);
 
-// Replaces the file atomically with the rows. Throws AppError "Cannot create
-// file "<path>". <reason>" or "Stream write error"; the old file then stays
-// as it was.
-void save(const QString& path, const SeriesList& list);
+// Replaces the file atomically with the rows, keeping the file it replaces
+// as a backup named by `time` (see FileBackups; the newest kKept are kept),
+// and returns what became of the backup: one that cannot be made does not
+// stop the save. Throws AppError "Cannot create file "<path>". <reason>" or
+// "Stream write error"; the old file then stays as it was, with no new
+// backup.
+FileBackups::Result save(const QString& path, const SeriesList& list,
+                         const QDateTime& time = QDateTime::currentDateTime());
 
 // The message listing the lines that were incomplete.
 QString incompleteLinesMessage(const std::vector<int>& lines);
-// What the user is told after the load: the line where a NUL byte stopped the
-// reading, the incomplete lines; empty when the file was read whole and
-// every line was complete.
-QString loadNotice(const Parsed& parsed);
+// What the user is told after reading a file: the notices, none when it read
+// cleanly.
+QStringList loadNotices(const Parsed& parsed);
 
 } // namespace Database

@@ -89,19 +89,54 @@ void SeriesList::setRecord(int i, const SeriesRecord& record) {
 }
 
 void SeriesList::remove(int i) {
-    m_garbage += span(m_rows[std::size_t(i)]);
-    m_rows.erase(m_rows.begin() + i);
+    removeRows(i, 1);
+}
+
+void SeriesList::checkRoomFor(const SeriesList& rows) const {
+    std::size_t total = 0;
+    for (const Row& row : rows.m_rows)
+        total += span(row);
+    checkRoom(total);
+}
+
+void SeriesList::appendRows(const SeriesList& rows) {
+    checkRoomFor(rows);
+    m_rows.reserve(m_rows.size() + rows.m_rows.size());
+    for (const Row& row : rows.m_rows) {
+        Row copy = row;
+        copy.begin = std::uint32_t(m_arena.size());
+        m_arena.append(rows.joinedFields(row));
+        m_rows.push_back(copy);
+    }
+}
+
+void SeriesList::insertRows(int position, const SeriesList& rows) {
+    appendRows(rows);
+    std::rotate(m_rows.begin() + position, m_rows.end() - std::ptrdiff_t(rows.m_rows.size()),
+                m_rows.end());
+}
+
+void SeriesList::removeRows(int first, int count) {
+    const auto begin = m_rows.begin() + first;
+    const auto end = begin + count;
+    for (auto it = begin; it != end; ++it)
+        m_garbage += span(*it);
+    m_rows.erase(begin, end);
     compactIfWasteful();
 }
 
-bool SeriesList::renumber() {
-    bool changed = false;
+void SeriesList::reorder(const std::vector<std::uint32_t>& order) {
+    std::vector<Row> rows;
+    rows.reserve(order.size());
+    for (const std::uint32_t from : order)
+        rows.push_back(m_rows[from]);
+    m_rows.swap(rows);
+}
+
+void SeriesList::renumber() {
     std::uint32_t id = 0;
-    for (Row& row : m_rows) {
-        changed = changed || row.id != id + 1;
+    for (Row& row : m_rows)
         row.id = ++id;
-    }
-    return changed;
 }
 
 void SeriesList::compactIfWasteful() {
@@ -122,4 +157,16 @@ void SeriesList::compactIfWasteful() {
     }
     m_arena.swap(arena);
     m_garbage = 0;
+}
+
+bool SeriesList::operator==(const SeriesList& other) const {
+    if (m_rows.size() != other.m_rows.size())
+        return false;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const Row& a = m_rows[i];
+        const Row& b = other.m_rows[i];
+        if (a.id != b.id || a.length != b.length || joinedFields(a) != other.joinedFields(b))
+            return false;
+    }
+    return true;
 }

@@ -58,6 +58,7 @@ public:
     // Throws AppError "The series list is too large." when appending or
     // setting `record` would not fit in the arena; nothing is changed then.
     void checkRoomFor(const SeriesRecord& record) const;
+    void checkRoomFor(const SeriesList& rows) const;
 
     // Appends a row; fields past `count` are left empty. Throws as
     // checkRoomFor when the fields do not fit.
@@ -65,15 +66,38 @@ public:
     void append(std::uint32_t id, const SeriesRecord& record);
     void setRecord(int i, const SeriesRecord& record);
     void remove(int i);
-    // Gives every row the Id of its 1-based position; false when every row
-    // had it already.
-    bool renumber();
+    // Gives every row the Id of its 1-based position.
+    void renumber();
+    void setId(int i, std::uint32_t id) { m_rows[std::size_t(i)].id = id; }
 
+    // Appends copies of all rows of `rows`, Ids included. Throws as
+    // checkRoomFor, before changing anything, when they do not fit.
+    void appendRows(const SeriesList& rows);
+    // The same, the copies going in at `position` and the rows from there on
+    // moving down.
+    void insertRows(int position, const SeriesList& rows);
+    // Removes `count` rows from `first` on.
+    void removeRows(int first, int count);
+
+    // The stable order of the rows by `less(rowA, rowB)`: for each new
+    // position, the row's present position. Changes nothing.
+    template <class Less> std::vector<std::uint32_t> sortedOrder(Less less) const;
+    // Puts the rows in `order`: row i becomes the row now at order[i].
+    void reorder(const std::vector<std::uint32_t>& order);
     // Sorts the rows stably with `less(rowA, rowB)` and returns, for every
     // old position, the row's new position.
     template <class Less> std::vector<int> stableSort(Less less);
 
     std::size_t arenaBytes() const { return m_arena.size(); }
+    // The memory the list holds besides itself, reserved room included.
+    std::size_t memoryBytes() const { return m_arena.capacity() + m_rows.capacity() * sizeof(Row); }
+    // Gives back reserved room that holds nothing.
+    void shrinkToFit() {
+        m_arena.shrink_to_fit();
+        m_rows.shrink_to_fit();
+    }
+    // The same Ids and fields in the same order.
+    bool operator==(const SeriesList& other) const;
 
 private:
     static std::size_t span(const Row& r);
@@ -87,6 +111,15 @@ private:
     std::size_t m_garbage = 0; // arena bytes no row points to any more
     std::size_t m_arenaLimit;
 };
+
+// True when `order` (as sortedOrder gives it) leaves every row where it is.
+inline bool isIdentityOrder(const std::vector<std::uint32_t>& order) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] != i)
+            return false;
+    }
+    return true;
+}
 
 inline std::size_t SeriesList::span(const Row& r) {
     std::size_t total = kFieldCount - 1;
@@ -114,19 +147,20 @@ inline std::string_view SeriesList::joinedFields(const Row& r) const {
     return std::string_view(m_arena.data() + r.begin, span(r));
 }
 
-template <class Less> std::vector<int> SeriesList::stableSort(Less less) {
+template <class Less> std::vector<std::uint32_t> SeriesList::sortedOrder(Less less) const {
     std::vector<std::uint32_t> order(m_rows.size());
     for (std::uint32_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return less(m_rows[a], m_rows[b]); });
-    std::vector<Row> sorted;
-    sorted.reserve(m_rows.size());
-    std::vector<int> newPosition(m_rows.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        sorted.push_back(m_rows[order[i]]);
+    return order;
+}
+
+template <class Less> std::vector<int> SeriesList::stableSort(Less less) {
+    const std::vector<std::uint32_t> order = sortedOrder(less);
+    reorder(order);
+    std::vector<int> newPosition(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
         newPosition[order[i]] = int(i);
-    }
-    m_rows.swap(sorted);
     return newPosition;
 }

@@ -2,7 +2,7 @@
 
 #include "base/Codepage.h"
 
-SeriesModel::SeriesModel(QObject* parent) : QAbstractTableModel(parent) {}
+SeriesModel::SeriesModel(QObject* parent) : QAbstractTableModel(parent), m_history(*this) {}
 
 const QStringList& SeriesModel::captions() {
     static const QStringList list = {QStringLiteral("Id"),       QStringLiteral("Title"),
@@ -65,8 +65,12 @@ Qt::ItemFlags SeriesModel::flags(const QModelIndex& index) const {
 }
 
 void SeriesModel::replaceAll(SeriesList list) {
+    swapList(list);
+}
+
+void SeriesModel::swapList(SeriesList& list) {
     beginResetModel();
-    m_list = std::move(list);
+    std::swap(m_list, list);
     endResetModel();
 }
 
@@ -85,19 +89,101 @@ void SeriesModel::setRecord(int row, const SeriesRecord& record) {
 }
 
 void SeriesModel::removeRecord(int row) {
-    beginRemoveRows({}, row, row);
-    m_list.remove(row);
+    removeRecords(std::vector<int>{row});
+}
+
+void SeriesModel::renumber() {
+    if (m_list.isEmpty())
+        return;
+    m_list.renumber();
+    emit dataChanged(index(0, IdColumn), index(m_list.size() - 1, IdColumn), {Qt::DisplayRole});
+}
+
+void SeriesModel::setIds(const std::vector<std::uint32_t>& ids) {
+    if (m_list.isEmpty())
+        return;
+    for (int i = 0; i < m_list.size(); ++i)
+        m_list.setId(i, ids[std::size_t(i)]);
+    emit dataChanged(index(0, IdColumn), index(m_list.size() - 1, IdColumn), {Qt::DisplayRole});
+}
+
+namespace {
+
+// True when the ascending positions follow one another without a gap.
+bool isOneBlock(const std::vector<int>& positions) {
+    return positions.back() - positions.front() == int(positions.size()) - 1;
+}
+
+} // namespace
+
+// Rows scattered over the list go in at the end and then move to their
+// places in one change of order: two signals whatever their number, where
+// one insertion per row would move the rows below it each time.
+void SeriesModel::insertRecords(const std::vector<int>& positions, const SeriesList& rows) {
+    if (positions.empty())
+        return;
+    const int before = m_list.size();
+    const int count = int(positions.size());
+    m_list.checkRoomFor(rows);
+    if (isOneBlock(positions)) {
+        beginInsertRows({}, positions.front(), positions.back());
+        m_list.insertRows(positions.front(), rows);
+        endInsertRows();
+        return;
+    }
+    beginInsertRows({}, before, before + count - 1);
+    m_list.appendRows(rows);
+    endInsertRows();
+
+    std::vector<std::uint32_t> order;
+    order.reserve(std::size_t(before + count));
+    std::uint32_t kept = 0;
+    std::uint32_t added = std::uint32_t(before);
+    std::size_t next = 0;
+    for (int position = 0; position < before + count; ++position) {
+        if (next < positions.size() && positions[next] == position) {
+            order.push_back(added++);
+            ++next;
+        } else {
+            order.push_back(kept++);
+        }
+    }
+    reorder(order);
+}
+
+// Scattered rows first move to the end in one change of order, then go in
+// one removal.
+void SeriesModel::removeRecords(const std::vector<int>& positions) {
+    if (positions.empty())
+        return;
+    const int count = int(positions.size());
+    const bool oneBlock = isOneBlock(positions);
+    if (!oneBlock) {
+        std::vector<std::uint32_t> order;
+        order.reserve(std::size_t(m_list.size()));
+        std::size_t next = 0;
+        for (int row = 0; row < m_list.size(); ++row) {
+            if (next < positions.size() && positions[next] == row)
+                ++next;
+            else
+                order.push_back(std::uint32_t(row));
+        }
+        for (const int row : positions)
+            order.push_back(std::uint32_t(row));
+        reorder(order);
+    }
+    const int first = oneBlock ? positions.front() : m_list.size() - count;
+    beginRemoveRows({}, first, first + count - 1);
+    m_list.removeRows(first, count);
     endRemoveRows();
 }
 
-bool SeriesModel::renumber() {
-    if (!m_list.renumber())
-        return false;
-    emit dataChanged(index(0, IdColumn), index(m_list.size() - 1, IdColumn), {Qt::DisplayRole});
-    return true;
-}
-
-void SeriesModel::finishSort(const std::vector<int>& newPosition) {
+void SeriesModel::reorder(const std::vector<std::uint32_t>& order) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_list.reorder(order);
+    std::vector<int> newPosition(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        newPosition[order[i]] = int(i);
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
     to.reserve(from.size());
@@ -105,12 +191,6 @@ void SeriesModel::finishSort(const std::vector<int>& newPosition) {
         to.append(index(newPosition[std::size_t(old.row())], old.column()));
     changePersistentIndexList(from, to);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-    for (std::size_t i = 0; i < newPosition.size(); ++i) {
-        if (newPosition[i] != int(i)) {
-            emit orderChanged();
-            break;
-        }
-    }
 }
 
 void SeriesModel::setHeaderImages(QList<QIcon> images) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "series/ListHistory.h"
 #include "series/SeriesList.h"
 
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QList>
 #include <array>
+#include <vector>
 
 // The series list as a table of six columns: the Id and the five fields.
 class SeriesModel : public QAbstractTableModel {
@@ -41,16 +43,31 @@ public:
     // for the rest; only that much is converted, however long the field.
     QString text(int row, int column, qsizetype limit) const;
 
+    // The undo history of the list. Commands change the list by pushing a
+    // step there; the operations below are what the steps use. Each tells
+    // the views in the finest terms that fit (rows inserted or removed,
+    // cells changed, a new order), so selections and other persistent
+    // indexes follow their rows.
+    ListHistory& history() { return m_history; }
+    const ListHistory& history() const { return m_history; }
+
+    // Replaces every row (a model reset); the history is left as it is.
     void replaceAll(SeriesList list);
+    // The same, handing the old rows back in `list`.
+    void swapList(SeriesList& list);
     void appendRecord(const SeriesRecord& record);
     void setRecord(int row, const SeriesRecord& record);
     void removeRecord(int row);
-    // Numbers the rows by position; false when no Id changed.
-    bool renumber();
-
-    // Sorts stably with `less(rowA, rowB)`; selections and other persistent
-    // indexes follow their rows. Emits orderChanged when a row moved.
-    template <class Less> void sortRows(Less less);
+    void renumber();
+    void setIds(const std::vector<std::uint32_t>& ids);
+    // Puts the rows of `rows` at `positions` (ascending, the positions they
+    // have afterwards), Ids included. Throws before changing anything when
+    // they do not fit.
+    void insertRecords(const std::vector<int>& positions, const SeriesList& rows);
+    // Removes the rows at `positions` (ascending).
+    void removeRecords(const std::vector<int>& positions);
+    // Puts the rows in `order`: row i becomes the row now at order[i].
+    void reorder(const std::vector<std::uint32_t>& order);
 
     // Header images: the icons to pick from and the one each column shows.
     void setHeaderImages(QList<QIcon> images);
@@ -61,14 +78,8 @@ signals:
     void orderChanged();
 
 private:
-    void finishSort(const std::vector<int>& newPosition);
-
     SeriesList m_list;
+    ListHistory m_history;
     QList<QIcon> m_images;
     std::array<int, kColumnCount> m_headerImage{};
 };
-
-template <class Less> void SeriesModel::sortRows(Less less) {
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    finishSort(m_list.stableSort(less));
-}

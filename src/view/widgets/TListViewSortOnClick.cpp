@@ -1,6 +1,7 @@
 #include "view/widgets/TListViewSortOnClick.h"
 
 #include "series/SeriesModel.h"
+#include "series/SortStep.h"
 
 TListViewSortOnClick::TListViewSortOnClick(TListView* listView, int captionColumn)
     : FListView(listView), FCaptionColumn(captionColumn),
@@ -23,12 +24,15 @@ void TListViewSortOnClick::newColumnClick(QObject* sender, int column) {
         FSortParam.direction = 1;
     }
 
+    // The sort is one step of the list's undo history; a sort that leaves
+    // every row in place is none.
     SeriesModel* model = FListView->seriesModel();
-    const SeriesList& list = model->list();
     const SortParam param = FSortParam;
-    model->sortRows([&list, param](const SeriesList::Row& a, const SeriesList::Row& b) {
-        return ListViewSortCompare(list, a, b, param) < 0;
-    });
+    model->history().push(std::make_unique<SortStep>(
+        QStringLiteral("Sort by ") + SeriesModel::captions().value(column), param.column,
+        [param](const SeriesList& list, const SeriesList::Row& a, const SeriesList::Row& b) {
+            return ListViewSortCompare(list, a, b, param) < 0;
+        }));
 
     if (FPrevColumnClick)
         FPrevColumnClick(sender, column);
