@@ -689,7 +689,7 @@ int main(int argc, char* argv[]) {
 
         form->CheckBox1->setChecked(true);
         report("show the info tip", bestOf(1, [&] {
-                   const QPoint at = view->visualRect(form->series()->index(0, 1)).center();
+                   const QPoint at = view->visualRect(view->model()->index(0, 1)).center();
                    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
                    QApplication::sendEvent(view->viewport(), &help);
                    QCoreApplication::processEvents();

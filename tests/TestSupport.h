@@ -214,9 +214,9 @@ inline void whenModal(const std::function<void(QWidget*)>& action) {
 }
 
 // The main window over a program directory and a working directory of its
-// own, with every message box scripted and the window's model checked by
-// QAbstractItemModelTester. The script exists before the window and
-// outlives it, so no box is ever shown; the window is destroyed first.
+// own, with every message box scripted and the window's models (the list and
+// the rows its view shows) checked by QAbstractItemModelTester. The script exists before the window
+// and outlives it, so no box is ever shown; the window is destroyed first.
 class WindowFixture {
 public:
     WindowFixture() = default;
@@ -246,6 +246,8 @@ public:
         m_form = std::make_unique<TForm1>(TForm1::Paths{programDirectory(), databasePath()});
         m_tester = std::make_unique<QAbstractItemModelTester>(
             m_form->series(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        m_shownTester = std::make_unique<QAbstractItemModelTester>(
+            m_form->ListView1->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         return *m_form;
     }
     // Creates the window if need be and puts it on the screen; the test
@@ -260,6 +262,7 @@ public:
     }
     // Destroys the window, which writes the settings file.
     void destroy() {
+        m_shownTester.reset();
         m_tester.reset();
         m_form.reset();
     }
@@ -270,6 +273,8 @@ private:
     Dialogs::Script m_script;
     std::unique_ptr<TForm1> m_form;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
+    // The rows the list shows, through the quick filter.
+    std::unique_ptr<QAbstractItemModelTester> m_shownTester;
 };
 #endif
 

@@ -52,7 +52,7 @@ void clickHeader(TForm1& form, int column) {
 }
 
 void clickRow(TForm1& form, int row) {
-    const QRect rect = form.ListView1->visualRect(form.series()->index(row, 1));
+    const QRect rect = form.ListView1->visualRect(form.ListView1->model()->index(row, 1));
     QTest::mouseClick(form.ListView1->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
@@ -458,7 +458,7 @@ void TestListView::infoTipFollowsCheckBoxAndHintColour() {
     QVERIFY(!form.CheckBox1->isChecked());
     QCOMPARE(list->infoTip(6), QString());
     QCOMPARE(QToolTip::palette().color(QPalette::ToolTipBase), QColor(Qt::magenta));
-    const QPoint at = list->visualRect(form.series()->index(6, 1)).center();
+    const QPoint at = list->visualRect(list->model()->index(6, 1)).center();
     QHelpEvent quiet(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
     QApplication::sendEvent(list->viewport(), &quiet);
     QVERIFY(!QToolTip::isVisible());
@@ -504,7 +504,7 @@ void TestListView::infoTipFitsTheList() {
     TListView* list = form.ListView1;
     form.CheckBox1->setChecked(true);
 
-    const QPoint at = list->visualRect(form.series()->index(0, 1)).center();
+    const QPoint at = list->visualRect(list->model()->index(0, 1)).center();
     QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
     QApplication::sendEvent(list->viewport(), &help);
     QTRY_VERIFY(QToolTip::isVisible());

@@ -50,7 +50,7 @@ QStringList column(const TForm1& form, int column) {
 }
 
 void clickRow(TForm1& form, int row, Qt::KeyboardModifiers modifiers = {}) {
-    const QModelIndex index = form.series()->index(row, SeriesModel::TitleColumn);
+    const QModelIndex index = form.ListView1->model()->index(row, SeriesModel::TitleColumn);
     form.ListView1->scrollTo(index);
     const QRect rect = form.ListView1->visualRect(index);
     QVERIFY(rect.isValid());
@@ -290,13 +290,15 @@ void TestMainWindow::menuStructure() {
     QCOMPARE(form.Edit3->title(), QStringLiteral("Help"));
 
     const QList<QAction*> file = form.sdafd1->actions();
-    QCOMPARE(file.size(), 5);
+    QCOMPARE(file.size(), 6);
     QCOMPARE(file[0], form.Save1);
     QCOMPARE(file[1], form.Export1);
-    QCOMPARE(file[2], form.RestoreBackup1);
+    QCOMPARE(file[2], form.ImportCsv1);
+    QCOMPARE(form.ImportCsv1->text(), QStringLiteral("Import CSV\u2026"));
+    QCOMPARE(file[3], form.RestoreBackup1);
     QCOMPARE(form.RestoreBackup1->text(), QStringLiteral("Restore Backup\u2026"));
-    QVERIFY(file[3]->isSeparator());
-    QCOMPARE(file[4], form.Exit1);
+    QVERIFY(file[4]->isSeparator());
+    QCOMPARE(file[5], form.Exit1);
     QCOMPARE(form.Save1->text(), QStringLiteral("Save"));
     QCOMPARE(form.Save1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     QCOMPARE(form.Export1->text(), QStringLiteral("Export"));
@@ -307,7 +309,7 @@ void TestMainWindow::menuStructure() {
     // Undo and Redo at the top, disabled while there is nothing to undo or
     // redo.
     const QList<QAction*> edit = form.Edit4->actions();
-    QCOMPARE(edit.size(), 5);
+    QCOMPARE(edit.size(), 9);
     QCOMPARE(edit[0], form.Undo1);
     QCOMPARE(form.Undo1->text(), QStringLiteral("Undo"));
     QCOMPARE(form.Undo1->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Z)});
@@ -319,9 +321,24 @@ void TestMainWindow::menuStructure() {
                                   QKeySequence(Qt::CTRL | Qt::Key_Y)}));
     QVERIFY(!form.Redo1->isEnabled());
     QVERIFY(edit[2]->isSeparator());
-    QCOMPARE(edit[3], form.Colors1->menuAction());
+    // The quick filter and the commands that move the selected series on.
+    const struct {
+        QAction* action;
+        const char* text;
+        QKeySequence shortcut;
+    } commands[] = {
+        {form.Find1, "Find\u2026", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {form.NextEpisode1, "Next Episode", QKeySequence(Qt::CTRL | Qt::Key_Up)},
+        {form.NextSeason1, "Next Season", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up)}};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(edit[3 + i], commands[i].action);
+        QCOMPARE(commands[i].action->text(), QString::fromUtf8(commands[i].text));
+        QCOMPARE(commands[i].action->shortcut(), commands[i].shortcut);
+    }
+    QVERIFY(edit[6]->isSeparator());
+    QCOMPARE(edit[7], form.Colors1->menuAction());
     QCOMPARE(form.Colors1->title(), QStringLiteral("Colors"));
-    QCOMPARE(edit[4], form.csave);
+    QCOMPARE(edit[8], form.csave);
     QCOMPARE(form.csave->text(), QStringLiteral("Exit save config"));
     QVERIFY(form.csave->isCheckable());
     QVERIFY(!form.csave->isChecked());

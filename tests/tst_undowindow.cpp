@@ -48,7 +48,7 @@ void click(QWidget* widget) {
 }
 
 void clickRow(TForm1& form, int row) {
-    const QRect rect = form.ListView1->visualRect(form.series()->index(row, 1));
+    const QRect rect = form.ListView1->visualRect(form.ListView1->model()->index(row, 1));
     QTest::mouseClick(form.ListView1->viewport(), Qt::LeftButton, {}, rect.center());
 }
 

@@ -46,9 +46,9 @@ QByteArray randomBytes(qsizetype size) {
 // Each box as "<kind> <title> [<buttons>] <text>", so one comparison checks
 // the kind, caption, buttons and text of every box in order.
 QStringList shownBoxes(const Dialogs::Script& script) {
-    static const char* const names[] = {"Information", "Error",    "Question",
-                                        "ColorPicker", "SaveFile", "InformationDialog",
-                                        "ErrorDialog", "Download"};
+    static const char* const names[] = {
+        "Information", "Error",        "Question",          "ColorPicker", "SaveFile",
+        "OpenFile",    "ListQuestion", "InformationDialog", "ErrorDialog", "Download"};
     QStringList boxes;
     for (const Shown& shown : script.shown()) {
         boxes << QStringLiteral("%1 %2 [%3] %4")

@@ -1,15 +1,22 @@
 // The list's presentation without a window: the sort comparison, the row and
-// cell painting decisions, the info tip, the credit panel and the images.
+// cell painting decisions, the info tip, the credit panel, the images, and
+// the quick filter's folding and its model over the list.
 
 #include "TestSupport.h"
+#include "base/Codepage.h"
 #include "series/SeriesList.h"
 #include "series/SeriesModel.h"
 #include "series/SeriesRecord.h"
 #include "view/ImageList.h"
 #include "view/RowPainting.h"
+#include "view/SeriesFilterModel.h"
 #include "view/SortCompare.h"
+#include "view/TitleFold.h"
 
+#include <QAbstractItemModelTester>
 #include <QTest>
+#include <numeric>
+#include <random>
 
 using TestSupport::record;
 
@@ -73,6 +80,60 @@ int coloredInColumn(const QImage& image, int x) {
     return n;
 }
 
+// Titles for the filter, in code-page bytes: accents, capitals, letters of
+// their own.
+const char* const kFilterTitles[] = {"Pok\xE9mon",
+                                     "POKEMON Origins",
+                                     "The Office",
+                                     "\xC6r\xF8",
+                                     "\x8Aogun",
+                                     "Caf\xE9 Society",
+                                     "Zorro",
+                                     "Ma\xF1"
+                                     "ana",
+                                     "stra\xDF"
+                                     "e"};
+
+SeriesList filterFixture() {
+    SeriesList list;
+    std::uint32_t id = 0;
+    for (const char* title : kFilterTitles)
+        list.append(++id, record(title));
+    return list;
+}
+
+// The titles the filter model shows, in its order, as code-page bytes.
+QByteArrayList shownTitles(const SeriesFilterModel& filter) {
+    QByteArrayList titles;
+    for (int row = 0; row < filter.rowCount(); ++row) {
+        const std::string_view title =
+            filter.seriesModel()->list().field(filter.sourceRow(row), TitleField);
+        titles << QByteArray(title.data(), qsizetype(title.size()));
+    }
+    return titles;
+}
+
+// What the filter must show, found the slow way: every title folded on its
+// own and searched.
+std::vector<int> expectedRows(const SeriesList& list, const QString& text) {
+    std::vector<int> rows;
+    const std::optional<std::string> needle = TitleFold::needle(text);
+    for (int row = 0; row < list.size(); ++row) {
+        std::string folded;
+        TitleFold::appendFolded(folded, list.field(row, TitleField));
+        if (text.isEmpty() || (needle && folded.find(*needle) != std::string::npos))
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<int> shownRows(const SeriesFilterModel& filter) {
+    std::vector<int> rows;
+    for (int row = 0; row < filter.rowCount(); ++row)
+        rows.push_back(filter.sourceRow(row));
+    return rows;
+}
+
 } // namespace
 
 class TestView : public QObject {
@@ -95,6 +156,13 @@ private slots:
     void infoTip();
     void creditLayout();
     void images();
+
+    void foldTable_data();
+    void foldTable();
+    void filterByTitle_data();
+    void filterByTitle();
+    void filterFollowsListChanges();
+    void filterKeepsPersistentIndexes();
 };
 
 void TestView::compareTexts_data() {
@@ -366,6 +434,189 @@ void TestView::images() {
         QCOMPARE(coloredInRow(image, 0), 0);
         QCOMPARE(coloredInRow(image, 15), 0);
     }
+}
+
+void TestView::foldTable_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("folded");
+    QTest::newRow("ascii capitals") << QByteArray("The OFFICE 2") << QByteArray("the office 2");
+    QTest::newRow("accented capitals")
+        << QByteArray("\xC0\xC1\xC2\xC3\xC4\xC5\xC7\xC8\xC9\xCA\xCB\xCC\xCD\xCE\xCF\xD1")
+        << QByteArray("aaaaaaceeeeiiiin");
+    QTest::newRow("accented small")
+        << QByteArray("\xE0\xE1\xE2\xE3\xE4\xE5\xE7\xE8\xE9\xEA\xEB\xEC\xED\xEE\xEF\xF1")
+        << QByteArray("aaaaaaceeeeiiiin");
+    QTest::newRow("o u y")
+        << QByteArray("\xD2\xD3\xD4\xD5\xD6\xD9\xDA\xDB\xDC\xDD\xF2\xF6\xFC\xFD\xFF\x9F")
+        << QByteArray("ooooouuuuyoouyyy");
+    QTest::newRow("above 0x7F") << QByteArray("\x8A\x9A\x8E\x9E\x8C") << QByteArray("sszz\x9C");
+    QTest::newRow("letters of their own")
+        << QByteArray("\xC6\xE6\xD8\xF8\xDF\xD0\xDE") << QByteArray("\xE6\xE6\xF8\xF8\xDF\xF0\xFE");
+    QTest::newRow("signs stay") << QByteArray("\x80\xA4\xD7\xF7*/")
+                                << QByteArray("\x80\xA4\xD7\xF7*/");
+}
+
+void TestView::foldTable() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, folded);
+    std::string out = "x";
+    TitleFold::appendFolded(out, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    QCOMPARE(QByteArray::fromStdString(out), 'x' + folded);
+    // A typed text folds as the title does.
+    const std::optional<std::string> typed =
+        TitleFold::needle(Codepage::toUnicode(std::string_view(bytes.constData(), bytes.size())));
+    QVERIFY(typed);
+    QCOMPARE(QByteArray::fromStdString(*typed), folded);
+}
+
+void TestView::filterByTitle_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArrayList>("shown");
+    const QByteArrayList all(std::begin(kFilterTitles), std::end(kFilterTitles));
+    QTest::newRow("no text") << QString() << all;
+    QTest::newRow("plain finds accented")
+        << QStringLiteral("pokemon") << QByteArrayList{"Pok\xE9mon", "POKEMON Origins"};
+    QTest::newRow("accent finds plain")
+        << QStringLiteral("POK\u00C9") << QByteArrayList{"Pok\xE9mon", "POKEMON Origins"};
+    QTest::newRow("part of a word") << QStringLiteral("ffic") << QByteArrayList{"The Office"};
+    QTest::newRow("blank counts") << QStringLiteral("e o") << QByteArrayList{"The Office"};
+    QTest::newRow("caron") << QStringLiteral("so") << QByteArrayList{"\x8Aogun", "Caf\xE9 Society"};
+    QTest::newRow("tilde") << QStringLiteral("MANANA")
+                           << QByteArrayList{"Ma\xF1"
+                                             "ana"};
+    QTest::newRow("letters of their own")
+        << QStringLiteral("\u00E6R\u00D8") << QByteArrayList{"\xC6r\xF8"};
+    QTest::newRow("ae is not \u00E6") << QStringLiteral("aero") << QByteArrayList{};
+    QTest::newRow("sharp s") << QStringLiteral("STRA\u00DF")
+                             << QByteArrayList{"stra\xDF"
+                                               "e"};
+    QTest::newRow("accent outside the code page")
+        << QStringLiteral("z\u0151rro") << QByteArrayList{"Zorro"};
+    QTest::newRow("letter outside the code page") << QStringLiteral("\u0142") << QByteArrayList{};
+    QTest::newRow("no such title") << QStringLiteral("xyz") << QByteArrayList{};
+}
+
+void TestView::filterByTitle() {
+    QFETCH(QString, text);
+    QFETCH(QByteArrayList, shown);
+    SeriesModel model;
+    model.replaceAll(filterFixture());
+    SeriesFilterModel filter(&model);
+    QAbstractItemModelTester tester(&filter,
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // Typed a character at a time, each narrowing the last, and at once.
+    for (qsizetype length = 1; length <= text.size(); ++length)
+        filter.setFilterText(text.left(length));
+    QCOMPARE(shownTitles(filter), shown);
+    QCOMPARE(filter.rowCount(), shown.size());
+    QCOMPARE(filter.isFiltering(), !text.isEmpty());
+    filter.setFilterText(QString());
+    QCOMPARE(filter.rowCount(), model.rowCount());
+    filter.setFilterText(text);
+    QCOMPARE(shownTitles(filter), shown);
+    // The cells and the captions are the list's.
+    for (int row = 0; row < filter.rowCount(); ++row) {
+        QCOMPARE(filter.index(row, SeriesModel::IdColumn).data(),
+                 model.index(filter.sourceRow(row), SeriesModel::IdColumn).data());
+        QCOMPARE(filter.rowOf(filter.sourceRow(row)), row);
+    }
+    for (int column = 0; column < SeriesModel::kColumnCount; ++column)
+        QCOMPARE(filter.headerData(column, Qt::Horizontal),
+                 model.headerData(column, Qt::Horizontal));
+}
+
+// Random changes of the list while a filter is set, as the commands and
+// their undo make them: the rows shown are always those a fresh search
+// finds, and the item model tester sees every change told properly.
+void TestView::filterFollowsListChanges() {
+    const char* const titles[] = {"Pok\xE9mon", "Poker Face", "Lost",       "The Office",
+                                  "pokey",      "Dark",       "SPOKEN word"};
+    std::mt19937 random(1515u);
+    const auto pick = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const auto randomTitle = [&] { return std::string(titles[pick(0, 6)]); };
+
+    for (const QString& text : {QStringLiteral("pok"), QStringLiteral("o"), QString()}) {
+        SeriesModel model;
+        SeriesList list;
+        for (int i = 0; i < 30; ++i)
+            list.append(std::uint32_t(i + 1), record(randomTitle()));
+        model.replaceAll(list);
+        SeriesFilterModel filter(&model);
+        QAbstractItemModelTester tester(&filter,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        filter.setFilterText(text);
+        for (int step = 0; step < 300; ++step) {
+            const int size = model.rowCount();
+            const int kind = pick(0, 6);
+            if (kind == 0 || size < 5) {
+                // Rows going in, together or scattered.
+                const int count = pick(1, 4);
+                std::vector<int> positions(std::size_t(size + count));
+                std::iota(positions.begin(), positions.end(), 0);
+                std::shuffle(positions.begin(), positions.end(), random);
+                positions.resize(std::size_t(count));
+                std::sort(positions.begin(), positions.end());
+                SeriesList rows;
+                for (std::size_t k = 0; k < positions.size(); ++k)
+                    rows.append(std::uint32_t(100 + k), record(randomTitle()));
+                model.insertRecords(positions, rows);
+            } else if (kind == 1) {
+                std::vector<int> positions;
+                for (int p = 0; p < size; ++p) {
+                    if (pick(0, 6) == 0)
+                        positions.push_back(p);
+                }
+                model.removeRecords(positions);
+            } else if (kind == 2) {
+                const int first = pick(0, size - 2);
+                model.removeRecords({first, first + 1});
+            } else if (kind == 3) {
+                model.setRecord(pick(0, size - 1), record(randomTitle(), "07"));
+            } else if (kind == 4) {
+                std::vector<std::uint32_t> order(std::size_t(size), 0);
+                std::iota(order.begin(), order.end(), 0u);
+                std::shuffle(order.begin(), order.end(), random);
+                model.reorder(order);
+            } else if (kind == 5) {
+                model.renumber();
+                model.appendRecord(record(randomTitle()));
+            } else {
+                SeriesList fresh;
+                const int rows = pick(0, 12);
+                for (int i = 0; i < rows; ++i)
+                    fresh.append(std::uint32_t(i + 1), record(randomTitle()));
+                model.replaceAll(fresh);
+            }
+            QCOMPARE(shownRows(filter), expectedRows(model.list(), text));
+        }
+    }
+}
+
+// The selection and the current row are persistent indexes of the filter:
+// they stay on their record when the list is sorted or rows go in or out
+// elsewhere, and go when their record stops matching.
+void TestView::filterKeepsPersistentIndexes() {
+    SeriesModel model;
+    model.replaceAll(filterFixture());
+    SeriesFilterModel filter(&model);
+    filter.setFilterText(QStringLiteral("o"));
+    const int office = filter.rowOf(2);
+    QVERIFY(office >= 0);
+    const QPersistentModelIndex kept = filter.index(office, SeriesModel::TitleColumn);
+
+    std::vector<std::uint32_t> reversed(std::size_t(model.rowCount()));
+    std::iota(reversed.rbegin(), reversed.rend(), 0u);
+    model.reorder(reversed);
+    QCOMPARE(kept.data().toString(), QStringLiteral("The Office"));
+    model.removeRecords({0, 1});
+    model.appendRecord(record("Another show"));
+    QCOMPARE(kept.data().toString(), QStringLiteral("The Office"));
+    QCOMPARE(filter.mapToSource(kept).data().toString(), QStringLiteral("The Office"));
+
+    model.setRecord(filter.sourceRow(kept.row()), record("The Wire"));
+    QVERIFY(!kept.isValid());
 }
 
 QTEST_GUILESS_MAIN(TestView)

@@ -3,6 +3,7 @@
 #include "base/AppError.h"
 #include "base/AppInfo.h"
 #include "base/NumberText.h"
+#include "export/CsvImport.h"
 #include "export/CsvText.h"
 #include "export/ExportFile.h"
 #include "export/HtmlPage.h"
@@ -15,8 +16,10 @@
 #include "search/widgets/TForm2.h"
 #include "series/Database.h"
 #include "series/ListSteps.h"
+#include "series/NextEpisode.h"
 #include "series/Summary.h"
 #include "series/widgets/RestoreBackupWindow.h"
+#include "view/SeriesFilterModel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,6 +30,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QToolTip>
+#include <numeric>
 
 namespace {
 
@@ -216,6 +220,48 @@ void TForm1::RestoreBackup1Click() {
     UpdateSummary();
 }
 
+// Rows of a CSV file, appended after a preview as one step.
+void TForm1::ImportCsv1Click() {
+    const std::optional<QString> path =
+        Dialogs::openFile(this, QStringLiteral("Importing CSV File..."), Import::fileTypes());
+    if (!path)
+        return;
+    const FileIO::ReadResult file = FileIO::readWholeFile(*path);
+    if (!file.bytes)
+        throw AppError(cannotOpenFileMessage(*path, file.reason));
+    const int count = m_series->rowCount();
+    Import::CsvRows read = Import::readCsv(*file.bytes, std::uint32_t(count) + 1);
+    const bool any = !read.rows.isEmpty();
+    const Dialogs::ListQuestion preview{QStringLiteral("Import CSV"), Import::previewText(read),
+                                        Import::skippedTexts(read),
+                                        any ? QStringLiteral("Append") : QString()};
+    if (Dialogs::listQuestion(this, preview) != Dialogs::Answer::Yes || !any)
+        return;
+    std::vector<int> positions(std::size_t(read.rows.size()));
+    std::iota(positions.begin(), positions.end(), count);
+    pushStep(std::make_unique<InsertRowsStep>(QStringLiteral("Import"), std::move(positions),
+                                              std::move(read.rows)));
+    UpdateSummary();
+}
+
+// ---- Quick filter -----------------------------------------------------------
+
+void TForm1::Find1Click() {
+    FilterBar1->open();
+    layoutClient();
+}
+
+// The rows selected stay selected while they show, and in view.
+void TForm1::FilterBar1Change(const QString& text) {
+    const std::vector<int> selected = selectedRows();
+    {
+        const QScopedValueRollback<bool> quiet(m_changingRows, true);
+        ListView1->filterModel()->setFilterText(text);
+    }
+    if (!selectQuietly(selected) && !selected.empty())
+        ListView1SelectItem(-1, false);
+}
+
 void TForm1::About1Click() {
     Dialogs::information(this, QStringLiteral("          ") + AppInfo::applicationTitle() +
                                    QStringLiteral("\n\n"
@@ -274,7 +320,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             return QMainWindow::eventFilter(watched, event);
         // The menu's shortcuts win over the same keys in an edit box, e.g.
         // Ctrl+A opens the About box instead of selecting the text.
-        for (const QAction* action : {Save1, Export1, Exit1, About1}) {
+        for (const QAction* action :
+             {Save1, Export1, Exit1, About1, Find1, NextEpisode1, NextSeason1}) {
             if (action->shortcut() == pressed) {
                 event->ignore();
                 return true;
@@ -315,8 +362,8 @@ void TForm1::historyChanged() {
 void TForm1::changeList(const std::function<StepEffect()>& change, bool selectBroughtBack) {
     QItemSelectionModel* selection = ListView1->selectionModel();
     QList<QPersistentModelIndex> selected;
-    for (const int row : selectedRows())
-        selected.append(m_series->index(row, 0));
+    for (const int row : selectedViewRows())
+        selected.append(ListView1->model()->index(row, 0));
     StepEffect effect;
     {
         const QScopedValueRollback<bool> quiet(m_changingRows, true);
@@ -332,21 +379,9 @@ void TForm1::changeList(const std::function<StepEffect()>& change, bool selectBr
         });
         effect = change();
     }
-    if (selectBroughtBack && !effect.broughtBack.empty()) {
-        QItemSelection rows;
-        for (const int row : effect.broughtBack)
-            rows.select(m_series->index(row, 0),
-                        m_series->index(row, SeriesModel::kColumnCount - 1));
-        const QModelIndex first = m_series->index(effect.broughtBack.front(), 0);
-        {
-            const QScopedValueRollback<bool> quiet(m_changingRows, true);
-            selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
-            selection->select(rows, QItemSelectionModel::ClearAndSelect);
-        }
-        ListView1->scrollTo(first);
-        // The entry controls show the first of them, as a click on it does.
-        rowSelected(first.row());
-    }
+    // The entry controls show the first of them, as a click on it does.
+    if (selectBroughtBack && selectQuietly(effect.broughtBack))
+        rowSelected(ListView1->sourceRow(ListView1->currentIndex().row()));
     // A reset of the list clears the selection without a word.
     if (!selection->hasSelection()) {
         Button3->setEnabled(false);
@@ -354,9 +389,33 @@ void TForm1::changeList(const std::function<StepEffect()>& change, bool selectBr
     }
 }
 
+bool TForm1::selectQuietly(const std::vector<int>& rows) {
+    const QAbstractItemModel* shown = ListView1->model();
+    QItemSelection selected;
+    QModelIndex first;
+    for (const int row : rows) {
+        const int at = ListView1->rowOf(row);
+        if (at < 0)
+            continue;
+        selected.select(shown->index(at, 0), shown->index(at, SeriesModel::kColumnCount - 1));
+        if (!first.isValid())
+            first = shown->index(at, 0);
+    }
+    if (!first.isValid())
+        return false;
+    {
+        const QScopedValueRollback<bool> quiet(m_changingRows, true);
+        QItemSelectionModel* selection = ListView1->selectionModel();
+        selection->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+        selection->select(selected, QItemSelectionModel::ClearAndSelect);
+    }
+    ListView1->scrollTo(first);
+    return true;
+}
+
 // From the selection's ranges: asking the selection model for its rows
 // takes time that grows with the square of their number.
-std::vector<int> TForm1::selectedRows() const {
+std::vector<int> TForm1::selectedViewRows() const {
     std::vector<int> rows;
     for (const QItemSelectionRange& range : ListView1->selectionModel()->selection()) {
         for (int row = range.top(); row <= range.bottom(); ++row)
@@ -364,6 +423,14 @@ std::vector<int> TForm1::selectedRows() const {
     }
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+// The view shows the list's rows in their order, so these stay ascending.
+std::vector<int> TForm1::selectedRows() const {
+    std::vector<int> rows = selectedViewRows();
+    for (int& row : rows)
+        row = ListView1->sourceRow(row);
     return rows;
 }
 
@@ -482,6 +549,47 @@ void TForm1::Button4Click() {
     pushStep(std::make_unique<RenumberStep>(QStringLiteral("Id Fix")));
 }
 
+void TForm1::NextEpisode1Click() {
+    advanceSelected(Advance::Episode, QStringLiteral("Next Episode"));
+}
+
+void TForm1::NextSeason1Click() {
+    advanceSelected(Advance::Season, QStringLiteral("Next Season"));
+}
+
+// Every selected row moves on as one step; a row whose number cannot be read,
+// or is at the highest, stops the command before anything changes.
+void TForm1::advanceSelected(Advance advance, const QString& text) {
+    std::vector<int> rows = selectedRows();
+    if (rows.empty())
+        return;
+    const int first = rows.front();
+    std::vector<SeriesRecord> records = advancedRecords(m_series->list(), rows, advance);
+    pushStep(std::make_unique<SetRecordsStep>(text, std::move(rows), std::move(records)));
+    UpdateSummary();
+    // The entry controls show the row as it is now.
+    rowSelected(first);
+}
+
+// A right click on a row that is not selected selects it, as a left click
+// does, before the menu opens.
+void TForm1::ListView1RowMenu(int row, QPoint globalPos) {
+    if (!ListView1->selectionModel()->isRowSelected(row))
+        ListView1->selectRow(row);
+    QString site = m_sites.names.value(m_siteIndex);
+    SearchOn1->setText(QStringLiteral("Search on ") + site.replace(u'&', QStringLiteral("&&")));
+    RowMenu1->popup(globalPos);
+}
+
+// The search of the "Search" button, for the selected row's title.
+void TForm1::SearchOn1Click() {
+    const std::vector<int> rows = selectedRows();
+    // A title too long to edit is not in the search field either.
+    if (rows.empty() || !isTitleEditable(rows.front()))
+        return;
+    WebSearch::search(m_sites, m_siteIndex, m_series->text(rows.front(), SeriesModel::TitleColumn));
+}
+
 void TForm1::UpdateSummary() {
     const Summary summary = computeSummary(m_series->list());
     StatusBar1->setPanelText(SeasonsPanel, summary.seasonsText());
@@ -578,9 +686,10 @@ void TForm1::ListView1CustomDrawItem(int row, DrawState& state) {
     RowPainting::drawItem(row, m_colors, state);
 }
 
+// The rows of the painting handlers are positions in the list shown.
 void TForm1::ListView1CustomDrawSubItem(int row, int column, DrawState& state) {
     const QString rank = column == SeriesModel::RankColumn
-                             ? m_series->text(row, SeriesModel::RankColumn)
+                             ? m_series->text(ListView1->sourceRow(row), SeriesModel::RankColumn)
                              : QString();
     RowPainting::drawSubItem(row, column, rank, m_colors, state);
 }
@@ -596,8 +705,9 @@ void TForm1::ListView1InfoTip(int row, QString& tip) {
     QToolTip::setPalette(pal);
 
     QStringList cells;
+    const int record = ListView1->sourceRow(row);
     for (int column = 0; column < SeriesModel::kColumnCount; ++column)
-        cells << m_series->text(row, column, RowPainting::kInfoTipFieldLimit);
+        cells << m_series->text(record, column, RowPainting::kInfoTipFieldLimit);
     tip = RowPainting::infoTipText(SeriesModel::captions(), cells);
 }
 

@@ -4,10 +4,12 @@
 #include "app/TStatusBar.h"
 #include "search/SiteTable.h"
 #include "series/ListHistory.h"
+#include "series/NextEpisode.h"
 #include "series/SeriesModel.h"
 #include "settings/Settings.h"
 #include "update/UpdateCheck.h"
 #include "view/RowPainting.h"
+#include "view/widgets/FilterBar.h"
 #include "view/widgets/TListView.h"
 #include "view/widgets/TListViewSortOnClick.h"
 
@@ -76,6 +78,7 @@ public:
     TListView* ListView1 = nullptr;
     QListWidget* ListBox1 = nullptr;
     QListWidget* ListBox2 = nullptr;
+    FilterBar* FilterBar1 = nullptr;
     TStatusBar* StatusBar1 = nullptr;
     QMenuBar* MainMenu1 = nullptr;
     QList<QImage> ImageList1;
@@ -83,6 +86,7 @@ public:
     QMenu* sdafd1 = nullptr;
     QAction* Save1 = nullptr;
     QAction* Export1 = nullptr;
+    QAction* ImportCsv1 = nullptr;
     QAction* RestoreBackup1 = nullptr;
     QAction* N1 = nullptr;
     QAction* Exit1 = nullptr;
@@ -90,6 +94,10 @@ public:
     QAction* Undo1 = nullptr;
     QAction* Redo1 = nullptr;
     QAction* N6 = nullptr;
+    QAction* Find1 = nullptr;
+    QAction* NextEpisode1 = nullptr;
+    QAction* NextSeason1 = nullptr;
+    QAction* N7 = nullptr;
     QMenu* Colors1 = nullptr;
     QAction* Background1 = nullptr;
     QAction* ListFont1 = nullptr;
@@ -108,6 +116,11 @@ public:
     QMenu* Edit3 = nullptr;
     QAction* About1 = nullptr;
     QAction* CheckforNewVersion1 = nullptr;
+    // The menu of a row of the list: Next Episode, Next Season, the web
+    // search of its title and Delete.
+    QMenu* RowMenu1 = nullptr;
+    QAction* SearchOn1 = nullptr;
+    QAction* Delete1 = nullptr;
 
     // Handlers.
     void FormCreate();
@@ -121,6 +134,13 @@ public:
     void Button6Click();
     void UpdateSummary();
     void RestoreBackup1Click();
+    void ImportCsv1Click();
+    void Find1Click();
+    void FilterBar1Change(const QString& text);
+    void NextEpisode1Click();
+    void NextSeason1Click();
+    void ListView1RowMenu(int row, QPoint globalPos);
+    void SearchOn1Click();
     void Exit1Click();
     void Undo1Click();
     void Redo1Click();
@@ -194,10 +214,18 @@ private:
     // back are selected instead.
     void changeList(const std::function<StepEffect()>& change, bool selectBroughtBack = false);
     void pushStep(std::unique_ptr<ListStep> step);
-    // A row became selected: its values go into the entry controls.
+    // A row of the list became selected: its values go into the entry
+    // controls.
     void rowSelected(int row);
-    // The selected rows, ascending.
+    // The selected rows: the list's rows, and their positions in the list
+    // view, ascending.
     std::vector<int> selectedRows() const;
+    std::vector<int> selectedViewRows() const;
+    // Selects the list's `rows` that the view shows, without the selection
+    // handler, the first of them current; false when none shows.
+    bool selectQuietly(const std::vector<int>& rows);
+    // Moves the selected rows on by an episode or a season, as one step.
+    void advanceSelected(Advance advance, const QString& text);
     MainSettings currentSettings() const;
 
     Paths m_paths;

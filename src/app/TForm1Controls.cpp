@@ -4,6 +4,7 @@
 #include "app/TForm1.h"
 
 #include "view/ImageList.h"
+#include "view/SeriesFilterModel.h"
 
 #include <QHeaderView>
 #include <limits>
@@ -101,6 +102,10 @@ void TForm1::createControls() {
     ListBox2 = place(new QListWidget(Client), 576, 160, 121, 161);
     ListBox2->hide();
 
+    // Above the status bar while the quick filter is open; the list gives
+    // up its height then.
+    FilterBar1 = new FilterBar(Client);
+
     StatusBar1 = place(new TStatusBar(Client), 0, 419, 842, kStatusHeight);
     StatusBar1->setFocusPolicy(Qt::NoFocus);
     // In the order of StatusPanel.
@@ -111,9 +116,23 @@ void TForm1::createControls() {
     StatusBar1->addPanel({50, TStatusBar::Bevel::Lowered});
 
     // The keyboard order of the design.
-    const QList<QWidget*> tabOrder = {
-        SpinEdit1, SpinEdit2, SpinEdit3, Button1,   Button2, Button3,   Button4, Button7,
-        ComboBox1, ComboBox2, Edit1,     ListView1, Button8, SpinEdit4, Edit2,   CheckBox1};
+    const QList<QWidget*> tabOrder = {SpinEdit1,
+                                      SpinEdit2,
+                                      SpinEdit3,
+                                      Button1,
+                                      Button2,
+                                      Button3,
+                                      Button4,
+                                      Button7,
+                                      ComboBox1,
+                                      ComboBox2,
+                                      Edit1,
+                                      ListView1,
+                                      Button8,
+                                      SpinEdit4,
+                                      Edit2,
+                                      CheckBox1,
+                                      FilterBar1->FilterEdit};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -127,6 +146,7 @@ void TForm1::createMenu() {
     Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     Export1 = sdafd1->addAction(QStringLiteral("Export"));
     Export1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    ImportCsv1 = sdafd1->addAction(QStringLiteral("Import CSV\u2026"));
     RestoreBackup1 = sdafd1->addAction(QStringLiteral("Restore Backup\u2026"));
     N1 = sdafd1->addSeparator();
     Exit1 = sdafd1->addAction(QStringLiteral("Exit"));
@@ -139,6 +159,13 @@ void TForm1::createMenu() {
     Redo1->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     N6 = Edit4->addSeparator();
+    Find1 = Edit4->addAction(QStringLiteral("Find\u2026"));
+    Find1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    NextEpisode1 = Edit4->addAction(QStringLiteral("Next Episode"));
+    NextEpisode1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
+    NextSeason1 = Edit4->addAction(QStringLiteral("Next Season"));
+    NextSeason1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up));
+    N7 = Edit4->addSeparator();
     Colors1 = Edit4->addMenu(QStringLiteral("Colors"));
     Background1 = Colors1->addAction(QStringLiteral("Background"));
     ListFont1 = Colors1->addAction(QStringLiteral("List Font"));
@@ -160,6 +187,18 @@ void TForm1::createMenu() {
     About1 = Edit3->addAction(QStringLiteral("About"));
     About1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
     CheckforNewVersion1 = Edit3->addAction(QStringLiteral("Check for New Version"));
+
+    RowMenu1 = new QMenu(this);
+    RowMenu1->addAction(NextEpisode1);
+    RowMenu1->addAction(NextSeason1);
+    RowMenu1->addSeparator();
+    SearchOn1 = RowMenu1->addAction(QStringLiteral("Search on"));
+    RowMenu1->addSeparator();
+    Delete1 = RowMenu1->addAction(QStringLiteral("Delete"));
+    // The Delete key in the list does what the Delete button does.
+    Delete1->setShortcut(QKeySequence::Delete);
+    Delete1->setShortcutContext(Qt::WidgetShortcut);
+    ListView1->addAction(Delete1);
 }
 
 void TForm1::connectHandlers() {
@@ -175,14 +214,14 @@ void TForm1::connectHandlers() {
     on(Button2, &QPushButton::clicked, &TForm1::Button2Click);
     on(Button3, &QPushButton::clicked, &TForm1::Button3Click);
     on(Button4, &QPushButton::clicked, &TForm1::Button4Click);
-    // The Delete key in the list does what the Delete button does.
-    auto* deleteKey = new QAction(ListView1);
-    deleteKey->setShortcut(QKeySequence::Delete);
-    deleteKey->setShortcutContext(Qt::WidgetShortcut);
-    ListView1->addAction(deleteKey);
-    on(deleteKey, &QAction::triggered, &TForm1::Button3Click);
+    on(Delete1, &QAction::triggered, &TForm1::Button3Click);
     on(Save1, &QAction::triggered, &TForm1::Button5Click);
     on(Export1, &QAction::triggered, &TForm1::Button6Click);
+    on(ImportCsv1, &QAction::triggered, &TForm1::ImportCsv1Click);
+    on(Find1, &QAction::triggered, &TForm1::Find1Click);
+    on(NextEpisode1, &QAction::triggered, &TForm1::NextEpisode1Click);
+    on(NextSeason1, &QAction::triggered, &TForm1::NextSeason1Click);
+    on(SearchOn1, &QAction::triggered, &TForm1::SearchOn1Click);
     on(RestoreBackup1, &QAction::triggered, &TForm1::RestoreBackup1Click);
     on(Undo1, &QAction::triggered, &TForm1::Undo1Click);
     on(Redo1, &QAction::triggered, &TForm1::Redo1Click);
@@ -197,6 +236,22 @@ void TForm1::connectHandlers() {
     on(Edit1, &QLineEdit::returnPressed, &TForm1::Edit1KeyDown);
     connect(&m_series->history(), &ListHistory::changed, this, [this] { historyChanged(); });
     historyChanged();
+
+    connect(FilterBar1, &FilterBar::textChanged, this,
+            [this](const QString& text) { handle([&] { FilterBar1Change(text); }); });
+    connect(FilterBar1, &FilterBar::closed, this, [this] {
+        layoutClient();
+        ListView1->setFocus(Qt::OtherFocusReason);
+    });
+    // Enter or Down in the filter: on to the list, at the first row shown
+    // unless one is selected.
+    connect(FilterBar1, &FilterBar::finished, this, [this] {
+        ListView1->setFocus(Qt::OtherFocusReason);
+        if (!ListView1->selectionModel()->hasSelection() && ListView1->model()->rowCount() > 0)
+            ListView1->selectRow(0);
+    });
+    connect(ListView1->filterModel(), &SeriesFilterModel::countChanged, this,
+            [this] { FilterBar1->setCount(ListView1->model()->rowCount(), m_series->rowCount()); });
 
     const std::pair<QAction*, Settings::ColorSlot> colorCommands[] = {
         {Background1, Settings::ColorSlot::Background},
@@ -222,11 +277,11 @@ void TForm1::connectHandlers() {
                     return;
                 for (const QModelIndex& index : deselected.indexes()) {
                     if (index.column() == SeriesModel::IdColumn)
-                        handle([&] { ListView1SelectItem(index.row(), false); });
+                        handle([&] { ListView1SelectItem(-1, false); });
                 }
                 for (const QModelIndex& index : selected.indexes()) {
                     if (index.column() == SeriesModel::IdColumn)
-                        rowSelected(index.row());
+                        rowSelected(ListView1->sourceRow(index.row()));
                 }
             });
 
@@ -244,6 +299,7 @@ void TForm1::connectHandlers() {
         ListView1CustomDrawSubItem(row, column, state);
     };
     ListView1->OnInfoTip = [this](int row, QString& tip) { ListView1InfoTip(row, tip); };
+    ListView1->OnRowMenu = [this](int row, QPoint globalPos) { ListView1RowMenu(row, globalPos); };
     StatusBar1->OnDrawPanel = [this](QPainter& painter, int panel, const QRect& rect) {
         StatusBar1DrawPanel(painter, panel, rect);
     };
@@ -252,6 +308,9 @@ void TForm1::connectHandlers() {
 void TForm1::layoutClient() {
     const int width = Client->width();
     const int height = Client->height();
-    ListView1->setGeometry(0, 48, width - kListRightMargin, height - 48 - kListBottomMargin);
+    const int filter = FilterBar1->isHidden() ? 0 : FilterBar::kHeight;
+    ListView1->setGeometry(0, 48, width - kListRightMargin,
+                           height - 48 - kListBottomMargin - filter);
+    FilterBar1->setGeometry(0, height - kStatusHeight - filter, width, filter);
     StatusBar1->setGeometry(0, height - kStatusHeight, width, kStatusHeight);
 }

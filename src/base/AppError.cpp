@@ -16,6 +16,11 @@ QString listIndexMessage(qsizetype index) {
     return QStringLiteral("List index out of bounds (%1)").arg(index);
 }
 
+QString cannotOpenFileMessage(const QString& path, const QString& reason) {
+    return QStringLiteral("Cannot open file \"%1\". %2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
 QString cannotCreateFileMessage(const QString& path, const QString& reason) {
     return QStringLiteral("Cannot create file \"%1\". %2")
         .arg(QDir::toNativeSeparators(path), reason);

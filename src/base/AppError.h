@@ -25,5 +25,8 @@ QString invalidIntegerMessage(const QString& text);
 // "List index out of bounds (3)": a line or entry that is not there.
 QString listIndexMessage(qsizetype index);
 
+// "Cannot open file "<path>". <reason>", the path in native form.
+QString cannotOpenFileMessage(const QString& path, const QString& reason);
+
 // "Cannot create file "<path>". <reason>", the path in native form.
 QString cannotCreateFileMessage(const QString& path, const QString& reason);

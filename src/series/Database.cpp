@@ -209,8 +209,7 @@ Loaded load(const QString& path) {
 Parsed read(const QString& path) {
     FileIO::ReadResult read = FileIO::readWholeFile(path);
     if (!read.bytes) {
-        throw AppError(QStringLiteral("Cannot open file \"%1\". %2")
-                           .arg(QDir::toNativeSeparators(path), read.reason));
+        throw AppError(cannotOpenFileMessage(path, read.reason));
     }
     return parseOwned(std::move(*read.bytes));
 }

@@ -4,6 +4,7 @@
 #include "base/AppInfo.h"
 #include "platform/UrlDownload.h"
 #include "platform/widgets/DownloadDialog.h"
+#include "platform/widgets/ListQuestionDialog.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -29,6 +30,9 @@ struct ScriptAccess {
     }
     static std::optional<SaveFileChoice> nextSaveFile() {
         return g_script->m_saveFiles.isEmpty() ? std::nullopt : g_script->m_saveFiles.takeFirst();
+    }
+    static std::optional<QString> nextOpenFile() {
+        return g_script->m_openFiles.isEmpty() ? std::nullopt : g_script->m_openFiles.takeFirst();
     }
     static bool nextDownloadCancel() {
         return !g_script->m_downloadCancels.isEmpty() && g_script->m_downloadCancels.takeFirst();
@@ -197,6 +201,43 @@ std::optional<SaveFileChoice> saveFile(QWidget* parent, const QString& title,
         return std::nullopt;
     return SaveFileChoice{dialog.selectedFiles().first(),
                           int(fileTypes.indexOf(dialog.selectedNameFilter())) + 1};
+}
+
+std::optional<QString> openFile(QWidget* parent, const QString& title,
+                                const QStringList& fileTypes) {
+    if (g_script) {
+        ScriptAccess::record(
+            {Script::Shown::OpenFile, title, title, Icon::None, MessageButtons::Ok, fileTypes});
+        return ScriptAccess::nextOpenFile();
+    }
+    QFileDialog dialog(parent, title);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(fileTypes);
+    if (!fileTypes.isEmpty())
+        dialog.selectNameFilter(fileTypes.first());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+Answer listQuestion(QWidget* parent, const ListQuestion& question) {
+    if (g_script) {
+        ScriptAccess::record({Script::Shown::ListQuestion,
+                              question.text,
+                              question.title,
+                              Icon::None,
+                              MessageButtons::YesNo,
+                              {},
+                              question.items,
+                              question.acceptButton});
+        const Answer answer = ScriptAccess::nextAnswer().value_or(Answer::No);
+        return answer == Answer::Yes && !question.acceptButton.isEmpty() ? Answer::Yes : Answer::No;
+    }
+    ListQuestionDialog dialog(parent, question.title, question.text, question.items,
+                              question.acceptButton);
+    return dialog.exec() == QDialog::Accepted ? Answer::Yes : Answer::No;
 }
 
 bool guard(QWidget* parent, const std::function<void()>& handler) {

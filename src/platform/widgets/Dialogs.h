@@ -51,6 +51,23 @@ std::optional<QColor> pickColor(QWidget* parent);
 std::optional<SaveFileChoice> saveFile(QWidget* parent, const QString& title,
                                        const QStringList& fileTypes);
 
+// The open-file dialog (Qt's own), opening with the first file type
+// selected; it offers only files that exist. nullopt when cancelled.
+std::optional<QString> openFile(QWidget* parent, const QString& title,
+                                const QStringList& fileTypes);
+
+// A question over a list: the text, the list's items below it, and two
+// buttons, `acceptButton` (the default) and "Cancel"; with no
+// `acceptButton`, "Cancel" alone. Yes when the first was pressed, No for
+// Cancel, Escape or closing the window.
+struct ListQuestion {
+    QString title;
+    QString text;
+    QStringList items;
+    QString acceptButton;
+};
+Answer listQuestion(QWidget* parent, const ListQuestion& question);
+
 // Waits for a started download behind a modal dialog that shows the bytes
 // received (and the total when known) and has Cancel; the rest of the
 // program repaints but takes no input meanwhile. The dialog closes when the
@@ -64,7 +81,8 @@ bool guard(QWidget* parent, const std::function<void()>& handler);
 // While a Script exists, no box is shown: every box is recorded, and
 // questions, Yes/No dialogs, colour pickers and file dialogs take the
 // answers queued in it (without one a question gets Cancel, or No when there
-// is no Cancel; pickers and file dialogs cancel). The download dialog needs
+// is no Cancel; pickers and file dialogs cancel; a list question takes the
+// next queued answer too, Yes pressing its accept button). The download dialog needs
 // no person, so it still runs, and is recorded; a queued download cancel
 // presses its Cancel once the first data has arrived.
 class Script {
@@ -78,6 +96,8 @@ public:
             Question,
             ColorPicker,
             SaveFile,
+            OpenFile,
+            ListQuestion,
             InformationDialog,
             ErrorDialog,
             Download
@@ -89,6 +109,10 @@ public:
         MessageButtons buttons = MessageButtons::Ok;
         // File dialogs: the file types offered.
         QStringList fileTypes = {};
+        // List questions: the items, and the button that accepts (none when
+        // Cancel is alone).
+        QStringList items = {};
+        QString acceptButton = {};
     };
 
     Script();
@@ -99,6 +123,7 @@ public:
     void answer(Answer answer) { m_answers.append(answer); }
     void chooseColor(std::optional<QColor> color) { m_colors.append(color); }
     void chooseSaveFile(std::optional<SaveFileChoice> choice) { m_saveFiles.append(choice); }
+    void chooseOpenFile(std::optional<QString> path) { m_openFiles.append(path); }
     // For the next download dialog: true presses Cancel, false lets it run.
     void cancelDownload(bool cancel = true) { m_downloadCancels.append(cancel); }
 
@@ -112,6 +137,7 @@ private:
     QList<Answer> m_answers;
     QList<std::optional<QColor>> m_colors;
     QList<std::optional<SaveFileChoice>> m_saveFiles;
+    QList<std::optional<QString>> m_openFiles;
     QList<bool> m_downloadCancels;
 };
 

@@ -2,7 +2,9 @@
 
 #include "platform/widgets/Dialogs.h"
 #include "series/SeriesModel.h"
+#include "view/SeriesFilterModel.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPainter>
@@ -73,8 +75,8 @@ public:
                                     : toQColor(state.fontColor, pal));
         // A cell shows no more characters than it is pixels wide, so a huge
         // field is cut there before it is measured.
-        const QString text =
-            m_view->seriesModel()->text(index.row(), index.column(), std::max(textRect.width(), 0));
+        const QString text = m_view->seriesModel()->text(
+            m_view->sourceRow(index.row()), index.column(), std::max(textRect.width(), 0));
         const QFontMetrics metrics(font);
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           metrics.elidedText(text, Qt::ElideRight, textRect.width()));
@@ -129,8 +131,18 @@ TListView::TListView(QWidget* parent) : QTableView(parent) {
 
 void TListView::setSeriesModel(SeriesModel* model) {
     m_model = model;
-    setModel(model);
+    delete m_filter;
+    m_filter = new SeriesFilterModel(model, this);
+    setModel(m_filter);
     m_model->setHeaderImages(m_icons);
+}
+
+int TListView::sourceRow(int row) const {
+    return m_filter->sourceRow(row);
+}
+
+int TListView::rowOf(int sourceRow) const {
+    return m_filter->rowOf(sourceRow);
 }
 
 void TListView::setImages(QList<QImage> images) {
@@ -169,7 +181,7 @@ DrawState TListView::cellState(int row, int column) const {
 }
 
 QString TListView::infoTip(int row) const {
-    QString tip = m_model->text(row, SeriesModel::IdColumn);
+    QString tip = m_model->text(sourceRow(row), SeriesModel::IdColumn);
     if (OnInfoTip)
         OnInfoTip(row, tip);
     return tip;
@@ -198,4 +210,32 @@ bool TListView::viewportEvent(QEvent* event) {
     shown = wrapLines(shown, QToolTip::font(), viewport()->width() - kTipChrome);
     QToolTip::showText(at, shown, viewport(), rowRect);
     return true;
+}
+
+void TListView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!OnRowMenu)
+        return;
+    // From the keyboard the menu is for the row that has the focus, beside
+    // it; from the mouse for the row under the pointer.
+    QModelIndex index;
+    QPoint at;
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        index = currentIndex();
+        if (!index.isValid() && selectionModel()->hasSelection())
+            index = selectionModel()->selectedRows().value(0);
+        if (index.isValid()) {
+            scrollTo(index);
+            const QRect rect = visualRect(index);
+            at = viewport()->mapToGlobal(QPoint(rect.left() + 16, rect.bottom()));
+        }
+    } else {
+        const QPoint pos = viewport()->mapFromGlobal(event->globalPos());
+        index = indexAt(pos);
+        at = event->globalPos();
+    }
+    if (!index.isValid())
+        return;
+    event->accept();
+    const int row = index.row();
+    Dialogs::guard(this, [&] { OnRowMenu(row, at); });
 }
