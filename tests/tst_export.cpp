@@ -1,13 +1,17 @@
 // The export without its window: the comma text of a record, the CSV file,
 // the XHTML page (checked against the XHTML 1.1 DTD with xmllint where it is
-// installed), the rule that names the file and the atomic write.
+// installed), the rule that names the file and the atomic write; and the way
+// back: reading CSV text and importing its rows.
 
 #include "TestSupport.h"
 #include "base/AppError.h"
 #include "base/CommaText.h"
+#include "export/CsvImport.h"
+#include "export/CsvReader.h"
 #include "export/CsvText.h"
 #include "export/ExportFile.h"
 #include "export/HtmlPage.h"
+#include "series/Database.h"
 #include "series/SeriesList.h"
 #include "series/SeriesModel.h"
 
@@ -229,6 +233,18 @@ private slots:
     void fileNameRule();
     void writeReplacesWholeFile();
     void failedWriteKeepsOldFile();
+
+    void csvReader_data();
+    void csvReader();
+    void csvDecode_data();
+    void csvDecode();
+    void importRows_data();
+    void importRows();
+    void importNeedsTitleHeader_data();
+    void importNeedsTitleHeader();
+    void importPreview();
+    void importRoundTrip_data();
+    void importRoundTrip();
 };
 
 void TestExport::commaText_data() {
@@ -479,6 +495,277 @@ void TestExport::failedWriteKeepsOldFile() {
     QVERIFY2(error.startsWith(prefix) && error.size() > prefix.size(), qPrintable(error));
     QVERIFY(QFileInfo(folder).isDir());
     QCOMPARE(directoryEntries(dir.path()), QStringList({"folder.html", "list.csv"}));
+}
+
+// ---- Reading CSV --------------------------------------------------------------
+
+namespace {
+
+// A record as "<line>:<cell>|<cell>|…", with "!" after it when a quote was
+// never closed.
+QStringList recordsOf(const QString& text, QChar separator) {
+    QStringList records;
+    Csv::Reader reader(text, separator);
+    Csv::Record record;
+    while (reader.next(record))
+        records << QString::number(record.line) + u':' + record.cells.join(u'|') +
+                       (record.unclosedQuote ? QStringLiteral("!") : QString());
+    return records;
+}
+
+// A row as "title|season|episode|down/sub|rank", the title in code-page
+// bytes.
+QByteArrayList rowsOf(const SeriesList& list) {
+    QByteArrayList rows;
+    for (int i = 0; i < list.size(); ++i) {
+        QByteArrayList fields;
+        for (int f = 0; f < kFieldCount; ++f)
+            fields << qb(std::string(list.field(i, f)));
+        rows << fields.join('|');
+    }
+    return rows;
+}
+
+QStringList skippedOf(const Import::CsvRows& read) {
+    QStringList skipped;
+    for (const Import::SkippedRow& row : read.skipped)
+        skipped << QString::number(row.line) + QStringLiteral(": ") + row.reason;
+    return skipped;
+}
+
+} // namespace
+
+void TestExport::csvReader_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QStringList>("records");
+    QTest::newRow("plain") << "a,b,c\r\nd,e,f\r\n"
+                           << "," << QStringList{"1:a|b|c", "2:d|e|f"};
+    QTest::newRow("no last line break") << "a,b\nc"
+                                        << "," << QStringList{"1:a|b", "2:c"};
+    QTest::newRow("lone CR and LF") << "a\rb\nc\r\n"
+                                    << "," << QStringList{"1:a", "2:b", "3:c"};
+    QTest::newRow("empty cells and line") << ",a,,\r\n\r\nb"
+                                          << "," << QStringList{"1:|a||", "2:", "3:b"};
+    QTest::newRow("quoted separator") << R"("Red, Blue",1)"
+                                      << "," << QStringList{"1:Red, Blue|1"};
+    QTest::newRow("doubled quotes") << R"("Say ""Hi""","""")"
+                                    << "," << QStringList{R"(1:Say "Hi"|")"};
+    QTest::newRow("line breaks inside quotes")
+        << "\"one\r\ntwo\nthree\",x\r\nnext"
+        << "," << QStringList{"1:one\r\ntwo\nthree|x", "4:next"};
+    QTest::newRow("quote inside a plain cell") << "ab\"c,d"
+                                               << "," << QStringList{"1:ab\"c|d"};
+    QTest::newRow("text after the closing quote") << "\"ab\"cd,e"
+                                                  << "," << QStringList{"1:abcd|e"};
+    // A quote after a blank does not begin a quoted cell.
+    QTest::newRow("blanks kept") << " a ,\" b \" , \"c\""
+                                 << "," << QStringList{"1: a | b  | \"c\""};
+    QTest::newRow("quote never closed") << "a,\"b,c\r\nd"
+                                        << "," << QStringList{"1:a|b,c\r\nd!"};
+    QTest::newRow("semicolons") << "a;\"b;c\",d\r\n"
+                                << ";" << QStringList{"1:a|b;c,d"};
+    QTest::newRow("tabs") << "a\tb c\t"
+                          << "\t" << QStringList{"1:a|b c|"};
+    QTest::newRow("empty text") << ""
+                                << "," << QStringList{};
+}
+
+void TestExport::csvReader() {
+    QFETCH(QString, text);
+    QFETCH(QString, separator);
+    QFETCH(QStringList, records);
+    QCOMPARE(recordsOf(text, separator.at(0)), records);
+}
+
+void TestExport::csvDecode_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("ASCII") << QByteArray("Lost,1") << "Lost,1" << true;
+    QTest::newRow("UTF-8") << QByteArray("Pok\xC3\xA9mon \xE2\x82\xAC") << "Pok\u00E9mon \u20AC"
+                           << true;
+    QTest::newRow("UTF-8 with BOM")
+        << QByteArray("\xEF\xBB\xBFPok\xC3\xA9mon") << "Pok\u00E9mon" << true;
+    QTest::newRow("BOM alone") << QByteArray("\xEF\xBB\xBF") << "" << true;
+    QTest::newRow("Windows-1252") << QByteArray("Pok\xE9mon \x80") << "Pok\u00E9mon \u20AC"
+                                  << false;
+    // Valid UTF-8 but for one byte: the whole text is Windows-1252.
+    QTest::newRow("mixed") << QByteArray("\xC3\xA9 \xE9") << "\u00C3\u00A9 \u00E9" << false;
+}
+
+void TestExport::csvDecode() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(bool, utf8);
+    const Csv::Text decoded = Csv::decode(std::string_view(bytes.constData(), bytes.size()));
+    QCOMPARE(decoded.text, text);
+    QCOMPARE(decoded.encoding == Csv::Encoding::Utf8, utf8);
+}
+
+void TestExport::importRows_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArrayList>("rows");
+    QTest::addColumn<QStringList>("skipped");
+    QTest::addColumn<QStringList>("missing");
+    const QByteArrayList example = {"Alpha Beta|01|05|05/03|* * *", "Red, Blue|02|10|10/09|*"};
+    QTest::newRow("own plain") << QByteArray("Id,Title,Seasson,Episode,Down/Sub,Rank\r\n"
+                                             "1,\"Alpha Beta\",01,05,05/03,\"* * *\"\r\n"
+                                             "2,\"Red, Blue\",02,10,10/09,*\r\n")
+                               << example << QStringList() << QStringList();
+    QTest::newRow("own semicolons") << QByteArray("Id;Title;Seasson;Episode;Down/Sub;Rank\r\n"
+                                                  "1;\"Alpha Beta\";01;05;05/03;\"* * *\"\r\n"
+                                                  "2;\"Red, Blue\";02;10;10/09;*\r\n")
+                                    << example << QStringList() << QStringList();
+    QTest::newRow("foreign order and names")
+        << QByteArray("RANK, Notes ,Episode,title,Season\n3,x,7,Lost,2\n* *,,12,Dark,1\n")
+        << QByteArrayList{"Lost|02|07|00/00|* * *", "Dark|01|12|00/00|* *"} << QStringList()
+        << QStringList{"Down/Sub"};
+    QTest::newRow("tabs, short rows") << QByteArray("Title\tSeasson\tEpisode\nShort\nTwo\t4\n")
+                                      << QByteArrayList{"Short|00|00|00/00|", "Two|04|00|00/00|"}
+                                      << QStringList() << QStringList{"Down/Sub", "Rank"};
+    QTest::newRow("quotes and line breaks")
+        << QByteArray("Title,Rank\r\n\"Say \"\"Hi\"\"\",*\r\n\"Two\r\nlines\",*\r\n"
+                      "\" Spaced \",*\r\n")
+        << QByteArrayList{"Say \"Hi\"|00|00|00/00|*", " Spaced |00|00|00/00|*"}
+        << QStringList{"3: The title cannot hold a line break or a null character: the database "
+                       "file keeps one series per line."}
+        << QStringList{"Seasson", "Episode", "Down/Sub"};
+    QTest::newRow("UTF-8 with BOM")
+        << QByteArray("\xEF\xBB\xBFTitle;Rank\nPok\xC3\xA9mon;*\n\xE2\x82\xAC uro;**\n")
+        << QByteArrayList{"Pok\xE9mon|00|00|00/00|*", "\x80 uro|00|00|00/00|* *"} << QStringList()
+        << QStringList{"Seasson", "Episode", "Down/Sub"};
+    QTest::newRow("UTF-8") << QByteArray("Title\nCaf\xC3\xA9\n")
+                           << QByteArrayList{"Caf\xE9|00|00|00/00|"} << QStringList()
+                           << QStringList{"Seasson", "Episode", "Down/Sub", "Rank"};
+    QTest::newRow("Windows-1252") << QByteArray("Title\nCaf\xE9\n")
+                                  << QByteArrayList{"Caf\xE9|00|00|00/00|"} << QStringList()
+                                  << QStringList{"Seasson", "Episode", "Down/Sub", "Rank"};
+    QTest::newRow("rows that cannot be taken")
+        << QByteArray("Title,Seasson,Episode,Down/Sub,Rank\n"
+                      "A,1.5,1,1/1,*\n"
+                      "B,1,abc,1/1,*\n"
+                      "C,101,1,1/1,*\n"
+                      "D,1,-1,1/1,*\n"
+                      "E,1,1,5,*\n"
+                      "F,1,1,1/x,*\n"
+                      "G,1,1,1/1,11\n"
+                      "H,1,1,1/1,* * * * * * * * * * *\n"
+                      "I,1,1,1/1,** x\n"
+                      "\n"
+                      " , ,,,\n"
+                      "J\xC2\xA4,1,1,1/1,*\n"
+                      "K\xC5\x82,1,1,1/1,*\n"
+                      "Empty cells,,,,\n"
+                      "Stars, 3 ,100,24/ 2,***\n"
+                      "Number,1,2,3/4, 10\n"
+                      "\"Open,1,1,1/1,*\n")
+        << QByteArrayList{"Empty cells|00|00|00/00|", "Stars|03|100|24/02|* * *",
+                          "Number|01|02|03/04|* * * * * * * * * *"}
+        << QStringList{"2: Seasson \"1.5\" is not a whole number.",
+                       "3: Episode \"abc\" is not a whole number.",
+                       "4: Seasson \"101\" is outside 0 to 100.",
+                       "5: Episode \"-1\" is outside 0 to 100.",
+                       "6: Down/Sub \"5\" is not two whole numbers split by \"/\".",
+                       "7: Down/Sub \"x\" is not a whole number.",
+                       "8: Rank \"11\" is not 1 to 10 stars.",
+                       "9: Rank \"* * * * * * * * * * *\" is not 1 to 10 stars.",
+                       "10: Rank \"** x\" is not 1 to 10 stars.",
+                       "13: The title cannot hold the character \"\u00A4\": the database file "
+                       "uses it to separate fields.",
+                       "14: The title cannot hold the character \"\u0142\": the database file "
+                       "cannot store it.",
+                       "18: A double quote opened here is never closed."}
+        << QStringList();
+}
+
+void TestExport::importRows() {
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArrayList, rows);
+    QFETCH(QStringList, skipped);
+    QFETCH(QStringList, missing);
+    const Import::CsvRows read =
+        Import::readCsv(std::string_view(file.constData(), std::size_t(file.size())), 7);
+    QCOMPARE(rowsOf(read.rows), rows);
+    QCOMPARE(skippedOf(read), skipped);
+    QCOMPARE(read.missingColumns, missing);
+    // The rows get the Ids from the first one given on.
+    for (int i = 0; i < read.rows.size(); ++i)
+        QCOMPARE(read.rows.id(i), std::uint32_t(7 + i));
+}
+
+void TestExport::importNeedsTitleHeader_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("blank lines") << QByteArray("\r\n ,\r\n");
+    QTest::newRow("no Title column") << QByteArray("Name,Season\nLost,1\n");
+    QTest::newRow("no header") << QByteArray("1,Lost,01,05,05/03,*\n");
+}
+
+void TestExport::importNeedsTitleHeader() {
+    QFETCH(QByteArray, file);
+    QCOMPARE(errorOf([&] {
+                 Import::readCsv(std::string_view(file.constData(), std::size_t(file.size())), 1);
+             }),
+             QStringLiteral("The file has no header line naming a Title column. Its first line "
+                            "must name the columns, as the program's own export does: "
+                            "Id,Title,Seasson,Episode,Down/Sub,Rank"));
+}
+
+void TestExport::importPreview() {
+    std::string file = "Title,Rank\n";
+    for (int i = 0; i < 5; ++i)
+        file += "Good,*\nBad,0\n";
+    const Import::CsvRows read = Import::readCsv(file, 1);
+    QCOMPARE(Import::previewText(read),
+             QStringLiteral("5 rows will be added to the list.\n"
+                            "The file was read as UTF-8 text.\n"
+                            "The file has no column Seasson, Episode, Down/Sub: such fields are "
+                            "set to \"00\", \"00/00\" or no rank.\n"
+                            "5 rows cannot be taken:"));
+    QCOMPARE(Import::skippedTexts(read, 3),
+             QStringList({"Line 3: Rank \"0\" is not 1 to 10 stars.",
+                          "Line 5: Rank \"0\" is not 1 to 10 stars.",
+                          "Line 7: Rank \"0\" is not 1 to 10 stars.", "\u2026 and 2 more"}));
+
+    const Import::CsvRows one = Import::readCsv("Id;Title;Seasson;Episode;Down/Sub;Rank\r\n"
+                                                "1;Caf\xE9;01;01;00/00;*\r\n",
+                                                1);
+    QCOMPARE(Import::previewText(one), QStringLiteral("1 row will be added to the list.\n"
+                                                      "The file was read as Windows-1252 text."));
+    QCOMPARE(Import::previewText(Import::readCsv("Title\n", 1)),
+             QStringLiteral("No row of the file can be added to the list.\n"
+                            "The file was read as UTF-8 text.\n"
+                            "The file has no column Seasson, Episode, Down/Sub, Rank: such "
+                            "fields are set to \"00\", \"00/00\" or no rank."));
+}
+
+void TestExport::importRoundTrip_data() {
+    QTest::addColumn<bool>("excel");
+    QTest::newRow("plain") << false;
+    QTest::newRow("semicolons") << true;
+}
+
+// The list exported and imported again gives the same rows, and the same
+// database file.
+void TestExport::importRoundTrip() {
+    QFETCH(bool, excel);
+    const SeriesList list = listOf({{"Red, Blue", "02", "10", "10/09", "*"},
+                                    {"Say \"Hi\"; now", "00", "00", "00/00", "* * * * * * * * * *"},
+                                    {" Spaced out ", "100", "100", "100/100", "* *"},
+                                    {"Caf\xE9 \x80 \x81 \xFF", "09", "99", "05/03", "* * * * *"},
+                                    {"\"", "01", "01", "01/01", ""},
+                                    {"", "03", "04", "05/06", "* * *"},
+                                    {"Id,Title", "01", "02", "03/04", "* * * *"}});
+    const std::string csv = Export::csvText(
+        SeriesModel::captions(), list, excel ? Export::CsvStyle::Excel : Export::CsvStyle::Plain);
+    const Import::CsvRows read = Import::readCsv(csv, 1);
+    QCOMPARE(skippedOf(read), QStringList());
+    QCOMPARE(read.missingColumns, QStringList());
+    QVERIFY(read.encoding == Csv::Encoding::Windows1252);
+    QCOMPARE(rowsOf(read.rows), rowsOf(list));
+    QVERIFY(read.rows == list);
+    QCOMPARE(qb(Database::serialize(read.rows)), qb(Database::serialize(list)));
 }
 
 QTEST_GUILESS_MAIN(TestExport)

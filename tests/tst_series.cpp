@@ -1,6 +1,6 @@
 // The series list without its window: records and their texts, the list's
-// storage, the database file, the summary, the code page, integer reading and
-// the table model.
+// storage, the database file, the summary, moving series on by an episode or
+// a season, the code page, integer reading and the table model.
 
 #include "TestSupport.h"
 #include "base/AppError.h"
@@ -9,6 +9,7 @@
 #include "platform/FileBackups.h"
 #include "platform/FileIO.h"
 #include "series/Database.h"
+#include "series/NextEpisode.h"
 #include "series/SeriesList.h"
 #include "series/SeriesModel.h"
 #include "series/SeriesRecord.h"
@@ -177,6 +178,10 @@ private slots:
     void summary();
     void summaryRejectsBadSeason_data();
     void summaryRejectsBadSeason();
+    void advanceRows_data();
+    void advanceRows();
+    void advanceRefusesAndChangesNothing_data();
+    void advanceRefusesAndChangesNothing();
     void errorBoxText_data();
     void errorBoxText();
     void parseInt32_data();
@@ -1069,6 +1074,88 @@ void TestSeries::backupCopiedWhereLinksAreRefused() {
     QCOMPARE(readFile(target), qb(Database::serialize(exampleListWith("Third"))));
     QCOMPARE(directoryEntries(QFileInfo(result.backup).path()),
              QStringList{"data-2026-12-12T17-05-09.tvb"});
+}
+
+void TestSeries::advanceRows_data() {
+    QTest::addColumn<bool>("season");
+    QTest::addColumn<QByteArrayList>("before"); // "season episode" of each row
+    QTest::addColumn<QByteArrayList>("after");
+    QTest::newRow("episode 00") << false << QByteArrayList{"01 00"} << QByteArrayList{"01 01"};
+    QTest::newRow("episode 09") << false << QByteArrayList{"01 09"} << QByteArrayList{"01 10"};
+    QTest::newRow("episode 99") << false << QByteArrayList{"01 99"} << QByteArrayList{"01 100"};
+    QTest::newRow("episode with a blank")
+        << false << QByteArrayList{"01  7"} << QByteArrayList{"01 08"};
+    QTest::newRow("several episodes") << false << QByteArrayList{"01 09", "03 99", "100 00"}
+                                      << QByteArrayList{"01 10", "03 100", "100 01"};
+    QTest::newRow("season 09") << true << QByteArrayList{"09 12"} << QByteArrayList{"10 01"};
+    QTest::newRow("season 99") << true << QByteArrayList{"99 100"} << QByteArrayList{"100 01"};
+    QTest::newRow("several seasons")
+        << true << QByteArrayList{"00 00", "05 07"} << QByteArrayList{"01 01", "06 01"};
+}
+
+// The rows given, and only their season and episode, move on.
+void TestSeries::advanceRows() {
+    QFETCH(bool, season);
+    QFETCH(QByteArrayList, before);
+    QFETCH(QByteArrayList, after);
+    SeriesList list;
+    list.append(1, record("Untouched", "05", "05"));
+    std::vector<int> rows;
+    for (const QByteArray& numbers : before) {
+        const QByteArrayList parts = numbers.split(' ');
+        rows.push_back(list.size());
+        list.append(std::uint32_t(list.size() + 1),
+                    record("Show " + numbers.toStdString(), parts.first().toStdString(),
+                           numbers.mid(parts.first().size() + 1).toStdString(), "03/02", "* * *"));
+    }
+    const std::vector<SeriesRecord> records =
+        advancedRecords(list, rows, season ? Advance::Season : Advance::Episode);
+    QCOMPARE(records.size(), rows.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const SeriesRecord& r = records[i];
+        QCOMPARE(qb(r[SeasonField]) + ' ' + qb(r[EpisodeField]), after[qsizetype(i)]);
+        const SeriesRecord old = list.record(rows[i]);
+        QCOMPARE(r[TitleField], old[TitleField]);
+        QCOMPARE(r[DownSubField], old[DownSubField]);
+        QCOMPARE(r[RankField], old[RankField]);
+    }
+}
+
+void TestSeries::advanceRefusesAndChangesNothing_data() {
+    QTest::addColumn<bool>("season");
+    QTest::addColumn<QByteArray>("number");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("episode 100") << false << QByteArray("100")
+                                 << "The episode of \"Bad\" is already 100, the highest the "
+                                    "list holds: it stays as it is.";
+    QTest::newRow("season 100") << true << QByteArray("100")
+                                << "The season of \"Bad\" is already 100, the highest the list "
+                                   "holds: it stays as it is.";
+    QTest::newRow("episode past 100") << false << QByteArray("250")
+                                      << "The episode of \"Bad\" is already 250, the highest "
+                                         "the list holds: it stays as it is.";
+    QTest::newRow("not a number") << false << QByteArray("x1")
+                                  << "'x1' is not a valid integer value";
+    QTest::newRow("empty season") << true << QByteArray() << "'' is not a valid integer value";
+    QTest::newRow("negative") << false << QByteArray("-3") << "'-3' is not a valid integer value";
+}
+
+// One row that cannot move on stops the command for all rows: no records
+// come back, so no step is made.
+void TestSeries::advanceRefusesAndChangesNothing() {
+    QFETCH(bool, season);
+    QFETCH(QByteArray, number);
+    QFETCH(QString, message);
+    SeriesList list;
+    list.append(1, record("Good", "01", "01"));
+    list.append(2, season ? record("Bad", number.toStdString(), "01")
+                          : record("Bad", "01", number.toStdString()));
+    try {
+        advancedRecords(list, {0, 1}, season ? Advance::Season : Advance::Episode);
+        QFAIL("no error");
+    } catch (const AppError& error) {
+        QCOMPARE(error.message(), message);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSeries)
