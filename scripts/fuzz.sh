@@ -15,7 +15,7 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     targets=(fuzz_database fuzz_inifile fuzz_colortext fuzz_integer fuzz_searchsites
-        fuzz_versionfile)
+        fuzz_versionfile fuzz_csv)
 fi
 
 clang=clang++-14
