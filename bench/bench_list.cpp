@@ -1,7 +1,8 @@
 // Measures the series list at 100,000 rows: loading the database into the main
 // window, saving it, exporting it as a page and as CSV, sorting by Title,
 // undoing and redoing a sort and a delete, painting the visible rows, the
-// memory the rows take and what the undo history holds after 100 steps. Each figure is set against
+// quick filter's keystrokes, reading a CSV export back, the memory the rows
+// take and what the undo history holds after 100 steps. Each figure is set against
 // a floor, the plain work the task cannot avoid, and against its goal.
 //
 //   bench_list [rows] [repeats]
@@ -9,6 +10,7 @@
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise. Only prints.
 
 #include "app/TForm1.h"
+#include "export/CsvImport.h"
 #include "export/CsvText.h"
 #include "export/ExportFile.h"
 #include "export/HtmlPage.h"
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -306,6 +309,15 @@ void deleteSpreadRows(TForm1& form, int count) {
         std::make_unique<CompositeStep>(QStringLiteral("Delete"), std::move(parts)));
     QCoreApplication::processEvents();
 }
+
+// The quick filter's keystrokes, each the best of the runs.
+struct QuickFilterFigures {
+    double firstMs = std::numeric_limits<double>::infinity();
+    double narrowingMs = std::numeric_limits<double>::infinity();
+    double widenMs = std::numeric_limits<double>::infinity();
+    double clearMs = std::numeric_limits<double>::infinity();
+    int shown = 0;
+};
 
 // What the undo history holds after a run of steps.
 struct HistoryFigures {
@@ -601,6 +613,49 @@ int main(int argc, char* argv[]) {
     const double paintSmallMs = paintMs(smallPath, smallVisible);
     const double paintBigMs = paintMs(bigPath, bigVisible);
 
+    // The quick filter in a shown window: each keystroke from the field's
+    // new text to the list repainted. The first one folds every title; the
+    // next ones, each holding the last, look only at the rows shown;
+    // Backspace searches all titles again; clearing keeps a selected row
+    // selected and scrolls to it.
+    QuickFilterFigures filter;
+    {
+        auto form = openWindow(programDirectory, bigPath);
+        form->show();
+        QCoreApplication::processEvents();
+        QLineEdit* field = form->FilterBar1->FilterEdit;
+        const QString word = QStringLiteral("office");
+        for (int i = 0; i < repeats; ++i) {
+            form->Find1->trigger();
+            QCoreApplication::processEvents();
+            filter.firstMs = std::min(filter.firstMs, timed([&] { field->setText(word.left(1)); }));
+            double narrowing = 0;
+            for (qsizetype length = 2; length <= word.size(); ++length)
+                narrowing = std::max(narrowing, timed([&] { field->setText(word.left(length)); }));
+            filter.narrowingMs = std::min(filter.narrowingMs, narrowing);
+            filter.shown = form->ListView1->model()->rowCount();
+            filter.widenMs = std::min(filter.widenMs, timed([&] { field->backspace(); }));
+            field->setText(word);
+            form->ListView1->selectRow(form->ListView1->model()->rowCount() - 1);
+            filter.clearMs =
+                std::min(filter.clearMs, timed([&] { form->FilterBar1->dismiss(); }));
+            if (form->ListView1->model()->rowCount() != rows ||
+                !form->ListView1->selectionModel()->hasSelection())
+                return fail("clearing the filter did not show every row, the selected one kept");
+        }
+    }
+
+    // Reading the CSV export back, as File > Import CSV… does before its
+    // preview.
+    const std::string csvText =
+        Export::csvText(SeriesModel::captions(), parsedList, Export::CsvStyle::Plain);
+    const double importMs = bestOf(repeats, [&] {
+        const Import::CsvRows read = Import::readCsv(csvText, 1);
+        g_sink = g_sink + std::size_t(read.rows.size());
+    });
+    if (!(Import::readCsv(csvText, 1).rows == parsedList))
+        return fail("the CSV export did not import to the same rows");
+
     const std::size_t peak = procStatus("VmHWM");
 
     std::printf("%-44s %12s  %12s %-26s %7s  %s\n", "", "measured", "floor", "", "ratio", "goal");
@@ -641,6 +696,16 @@ int main(int argc, char* argv[]) {
     printLine(format("paint the visible rows at %.0f rows", rows).c_str(), paintBigMs, "ms",
               format("(%.0f rows visible; %.2fx the smaller paint)", bigVisible,
                      paintBigMs / paintSmallMs));
+    const auto printKeystroke = [](const char* what, double ms) {
+        std::printf("%-44s %9.2f ms  %-39s <= 30 ms  %s\n", what, ms, "", ms <= 30 ? "ok" : "over");
+    };
+    printKeystroke("filter: first keystroke (folds the titles)", filter.firstMs);
+    printKeystroke("filter: slowest next keystroke", filter.narrowingMs);
+    printKeystroke("filter: Backspace (searches all again)", filter.widenMs);
+    printKeystroke("filter: clear, the selected row kept", filter.clearMs);
+    printLine("  rows shown for \"office\"", double(filter.shown), "rows");
+    printLine("import: read the CSV export back", importMs, "ms",
+              format("(%.2f MB)", megabytes(double(csvText.size()))));
     std::printf("\n");
     printGoal("memory: RSS growth from loading the rows", megabytes(double(rssGrowth)),
               megabytes(fileSize), "file size", 4, "MB");
