@@ -219,7 +219,7 @@ void TForm1::RestoreBackup1Click() {
 void TForm1::About1Click() {
     Dialogs::information(this, QStringLiteral("          ") + AppInfo::applicationTitle() +
                                    QStringLiteral("\n\n"
-                                                  "    Dedicated to all series fans\n\n"
+                                                  "    Dedicated to Anna, who watches them all\n\n"
                                                   "Copyright (c) 2026 the Tellavo developers\n"
                                                   "       tellavo@example.org"));
 }
@@ -344,7 +344,10 @@ void TForm1::changeList(const std::function<StepEffect()>& change, bool selectBr
             selection->select(rows, QItemSelectionModel::ClearAndSelect);
         }
         ListView1->scrollTo(first);
-        // The entry controls show the first of them, as a click on it does.
+        // The entry controls show the first of them, as a click on it does;
+        // as there, the buttons wait until its values have been read.
+        Button3->setEnabled(false);
+        Button2->setEnabled(false);
         rowSelected(first.row());
     }
     // A reset of the list clears the selection without a word.
