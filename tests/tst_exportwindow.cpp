@@ -81,6 +81,7 @@ private slots:
     void folderInPlaceShowsCreateError();
     void exportFollowsDisplayOrder();
     void realSaveDialog();
+    void typedNameKeptWhenTypeChanges();
     void realConfirmBox();
 
 private:
@@ -348,15 +349,45 @@ void TestExportWindow::realSaveDialog() {
     QVERIFY(!Dialogs::saveFile(nullptr, kTitle, kFileTypes));
 }
 
+void TestExportWindow::typedNameKeptWhenTypeChanges() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString shown = QStringLiteral("<no name field>");
+    whenModal([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        auto* name = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* types = modal->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        if (!dialog || !name || !types) {
+            modal->close();
+            return;
+        }
+        dialog->setDirectory(dir.path());
+        name->setText(QStringLiteral("list.html"));
+        // The user picks the second type with the keyboard.
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        shown = name->text();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    const std::optional<Dialogs::SaveFileChoice> choice =
+        Dialogs::saveFile(nullptr, kTitle, kFileTypes);
+    QCOMPARE(shown, QStringLiteral("list.html"));
+    QVERIFY(choice);
+    QCOMPARE(choice->path, dir.filePath(QStringLiteral("list.html")));
+    QCOMPARE(choice->fileType, 2);
+}
+
 void TestExportWindow::realConfirmBox() {
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::Critical;
     QMessageBox::StandardButtons buttons;
+    Qt::TextFormat format = Qt::AutoText;
     whenModal([&](QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             title = box->windowTitle();
             text = box->text();
+            format = box->textFormat();
             icon = box->icon();
             buttons = box->standardButtons();
             box->button(QMessageBox::No)->click();
@@ -371,6 +402,8 @@ void TestExportWindow::realConfirmBox() {
     QCOMPARE(icon, QMessageBox::NoIcon);
     QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(answer, Dialogs::Answer::No);
+    // A text is never read as markup.
+    QCOMPARE(format, Qt::PlainText);
 }
 
 QTEST_MAIN(TestExportWindow)

@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <cerrno>
@@ -366,6 +367,15 @@ void TestMainWindow::spinBoxesOnlyStep() {
         QTest::keyClick(spin, Qt::Key_Up);
         QCOMPARE(spin->value(), 2);
         QTest::keyClick(spin, Qt::Key_Down);
+        QCOMPARE(spin->value(), 1);
+        // Page keys and the mouse wheel are not arrows.
+        QTest::keyClick(spin, Qt::Key_PageUp);
+        QTest::keyClick(spin, Qt::Key_PageDown);
+        QTest::keyClick(spin, Qt::Key_PageDown);
+        QCOMPARE(spin->value(), 1);
+        QWheelEvent wheel(QPointF(10, 10), spin->mapToGlobal(QPointF(10, 10)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(spin, &wheel);
         QCOMPARE(spin->value(), 1);
         spin->setValue(150);
         QCOMPARE(spin->value(), 100);

@@ -169,6 +169,17 @@ void TestSearch::loadSitesForEditor() {
         path, iniFile({"[torrent_site]", "torrent_1=a", "torrent_3=c", "x=y", "[torrent_link]",
                        "torrent_1=la", "torrent_2=lb", "torrent_4=ld", "torrent_5=le"})));
     QCOMPARE(rowTexts(SearchSiteFile::loadSites(path)), (QStringList{"a|la", "a|lb", "c|lb"}));
+
+    // A name holding "=" ends at the first one; the rest goes to the link.
+    QVERIFY(writeFile(path, iniFile({"[torrent_site]", "torrent_1=a=b", "[torrent_link]",
+                                     "torrent_1=http://l/?q="})));
+    QCOMPARE(rowTexts(SearchSiteFile::loadSites(path)), (QStringList{"a|b=http://l/?q="}));
+
+    // A missing entry repeats the one before it as a default does: without
+    // its trailing blanks only.
+    QVERIFY(writeFile(path, iniFile({"[torrent_site]", "torrent_1=\" \xA0x \"",
+                                     "other=", "[torrent_link]", "torrent_1=l", "torrent_2=m"})));
+    QCOMPARE(rowTexts(SearchSiteFile::loadSites(path)), (QStringList{" \u00A0x |l", " \u00A0x|m"}));
 }
 
 void TestSearch::saveKeepsExactlyTheRows() {

@@ -102,6 +102,7 @@ class TestUndoWindow : public QObject {
 private slots:
     void editMenuNamesWhatItUndoes();
     void undoDeleteSelectsRowBroughtBack();
+    void undoBringsBackUnreadableRow();
     void undoSortGivesOrderBack();
     void ctrlZInTextFieldAndInList();
     void modifiedFollowsHistory();
@@ -180,6 +181,34 @@ void TestUndoWindow::undoDeleteSelectsRowBroughtBack() {
     QVERIFY(selectedRows(form).isEmpty());
     QVERIFY(!form.Button3->isEnabled());
     QVERIFY(s.script().shown().isEmpty());
+}
+
+// A row brought back whose numbers cannot be read is selected as a click on
+// it would select it: the error box, and Update stays off, so it can never
+// write into the row selected before.
+void TestUndoWindow::undoBringsBackUnreadableRow() {
+    WindowFixture s;
+    QVERIFY(s.valid());
+    QVERIFY(s.writeDatabase(titled("Lost", "02") + titled("Dark", "03") +
+                            dbLine({"Bones", "04", "xx", "01/01", "*"})));
+    TForm1& form = s.open();
+    clickRow(form, 2);
+    click(form.Button3);
+    clickRow(form, 0);
+    QVERIFY(form.Button2->isEnabled());
+    s.script().clear();
+
+    form.Undo1->trigger();
+    QCOMPARE(rows(form), QStringList({"01 Lost", "02 Dark", "03 Bones"}));
+    QCOMPARE(selectedRows(form), QList<int>{2});
+    QCOMPARE(s.script().texts(Kind::Error),
+             QStringList{QStringLiteral("'xx' is not a valid integer value.")});
+    QVERIFY(!form.Button2->isEnabled());
+    QVERIFY(form.Button3->isEnabled());
+    click(form.Button2);
+    QCOMPARE(rows(form), QStringList({"01 Lost", "02 Dark", "03 Bones"}));
+    QCOMPARE(form.series()->text(0, SeriesModel::SeasonColumn), QStringLiteral("02"));
+    QCOMPARE(form.series()->text(0, SeriesModel::EpisodeColumn), QStringLiteral("01"));
 }
 
 void TestUndoWindow::undoSortGivesOrderBack() {

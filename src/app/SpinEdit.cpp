@@ -1,11 +1,13 @@
 #include "app/SpinEdit.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOptionComplex>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace {
@@ -65,4 +67,16 @@ SpinEdit::SpinEdit(QWidget* parent) : QSpinBox(parent) {
     setValue(0);
     lineEdit()->setReadOnly(true);
     lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void SpinEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown) {
+        event->ignore();
+        return;
+    }
+    QSpinBox::keyPressEvent(event);
+}
+
+void SpinEdit::wheelEvent(QWheelEvent* event) {
+    event->ignore();
 }

@@ -9,4 +9,10 @@ class SpinEdit : public QSpinBox {
     Q_OBJECT
 public:
     explicit SpinEdit(QWidget* parent = nullptr);
+
+protected:
+    // Page Up and Page Down would step by more than one, and the mouse wheel
+    // is no arrow: both are left to the window.
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 };

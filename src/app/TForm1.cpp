@@ -265,7 +265,7 @@ void TForm1::FilterBar1Change(const QString& text) {
 void TForm1::About1Click() {
     Dialogs::information(this, QStringLiteral("          ") + AppInfo::applicationTitle() +
                                    QStringLiteral("\n\n"
-                                                  "    Dedicated to all series fans\n\n"
+                                                  "    Dedicated to Anna, who watches them all\n\n"
                                                   "Copyright (c) 2026 the Tellavo developers\n"
                                                   "       tellavo@example.org"));
 }
@@ -379,9 +379,13 @@ void TForm1::changeList(const std::function<StepEffect()>& change, bool selectBr
         });
         effect = change();
     }
-    // The entry controls show the first of them, as a click on it does.
-    if (selectBroughtBack && selectQuietly(effect.broughtBack))
+    // The entry controls show the first of them, as a click on it does; as
+    // there, the buttons wait until its values have been read.
+    if (selectBroughtBack && selectQuietly(effect.broughtBack)) {
+        Button3->setEnabled(false);
+        Button2->setEnabled(false);
         rowSelected(ListView1->sourceRow(ListView1->currentIndex().row()));
+    }
     // A reset of the list clears the selection without a word.
     if (!selection->hasSelection()) {
         Button3->setEnabled(false);

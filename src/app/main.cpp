@@ -66,7 +66,6 @@ int main(int argc, char* argv[]) {
     TApplication::setDesktopFileName(AppInfo::desktopId());
 
     TApplication app(argc, argv);
-    TApplication::setApplicationDisplayName(AppInfo::applicationTitle());
     TApplication::setWindowIcon(programIcon());
     TApplication::setStyle(QStringLiteral("Fusion"));
 

@@ -177,8 +177,13 @@ const std::string* IniFile::rawValue(const QString& section, const QString& key)
 QString IniFile::readString(const QString& section, const QString& key,
                             const QString& defaultValue) const {
     const std::string* line = rawValue(section, key);
-    if (!line)
-        return defaultValue.trimmed().left(kMaxValueLength);
+    if (!line) {
+        // The default comes back as given, but for trailing blanks.
+        qsizetype end = defaultValue.size();
+        while (end > 0 && defaultValue[end - 1] == u' ')
+            --end;
+        return defaultValue.left(std::min(end, kMaxValueLength));
+    }
     std::string_view text(*line);
     text = text.substr(0, text.find('\0'));
     return decode(unquoted(text.substr(text.find('=') + 1))).left(kMaxValueLength);

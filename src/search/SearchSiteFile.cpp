@@ -55,8 +55,15 @@ QList<SearchSite> loadSites(const QString& path) {
     const QStringList names = readEntries(file, kNames, count);
     const QStringList links = readEntries(file, kLinks, count);
     QList<SearchSite> sites;
-    for (qsizetype i = 0; i < count; ++i)
-        sites.append({names[i], links[i]});
+    for (qsizetype i = 0; i < count; ++i) {
+        // The editor holds a site as the line "name=link", so a name never
+        // holds "=": what follows the first one belongs to the link.
+        const qsizetype equals = names[i].indexOf(u'=');
+        if (equals < 0)
+            sites.append({names[i], links[i]});
+        else
+            sites.append({names[i].left(equals), names[i].mid(equals + 1) + u'=' + links[i]});
+    }
     return sites;
 }
 

@@ -55,7 +55,7 @@ class ListHistory : public QObject {
     Q_OBJECT
 public:
     static constexpr int kStepLimit = 100;
-    static constexpr std::size_t kByteBudget = std::size_t(4) << 20;
+    static constexpr std::size_t kByteBudget = std::size_t(16) << 20;
 
     explicit ListHistory(SeriesModel& model);
     ~ListHistory() override;

@@ -1,5 +1,5 @@
 // The search-site file: any file loads; the main window's table and the
-// editor's rows agree; the rows the editor read save and load back the same,
+// editor's rows agree (a name up to its first "="); the rows the editor read save and load back the same,
 // and the saved file's two sections agree.
 
 #include "FuzzSupport.h"
@@ -18,9 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QList<SearchSite> sites = SearchSiteFile::loadSites(path);
     FUZZ_CHECK(sites.size() == loaded.table.names.size());
     for (qsizetype i = 0; i < sites.size(); ++i) {
-        FUZZ_CHECK(sites[i].name == loaded.table.names[i]);
-        if (!loaded.countsDiffer)
-            FUZZ_CHECK(sites[i].link == loaded.table.links[i]);
+        // The editor ends a name at its first "=" and moves the rest to the
+        // front of the link; the main window shows the name whole.
+        const QString& name = loaded.table.names[i];
+        const qsizetype equals = name.indexOf(u'=');
+        FUZZ_CHECK(sites[i].name == (equals < 0 ? name : name.left(equals)));
+        if (!loaded.countsDiffer) {
+            const QString& link = loaded.table.links[i];
+            FUZZ_CHECK(sites[i].link == (equals < 0 ? link : name.mid(equals + 1) + u'=' + link));
+        }
     }
 
     try {

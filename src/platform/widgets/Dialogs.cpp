@@ -7,7 +7,10 @@
 #include "platform/widgets/ListQuestionDialog.h"
 
 #include <QColorDialog>
+#include <QComboBox>
+#include <QEvent>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStringList>
@@ -44,9 +47,15 @@ namespace {
 // A message box in the middle of the screen, as every notice of the
 // program. QMessageBox settles its size (wrapping a long text) only while it
 // is being shown, so it is placed then, once that size is known.
+// Its text is shown as it stands: a text from a file or a server (a link,
+// a file name, a version's name) is never read as markup.
 class CentredBox : public QMessageBox {
 public:
-    using QMessageBox::QMessageBox;
+    CentredBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
+               QWidget* parent)
+        : QMessageBox(icon, title, text, buttons, parent) {
+        setTextFormat(Qt::PlainText);
+    }
 
 protected:
     void showEvent(QShowEvent* event) override {
@@ -57,6 +66,41 @@ protected:
             move(frame.topLeft());
         }
     }
+};
+
+// Qt's file dialog puts the new type's extension in place of one the user
+// typed when the file type changes. The name stays as the user typed it:
+// the type alone decides the format, and the name is the user's. The name is
+// noted whenever the user turns to the type list, and put back once the
+// type has changed.
+class KeepTypedName : public QObject {
+public:
+    KeepTypedName(QLineEdit* name, QComboBox* types) : QObject(types), m_name(name) {
+        types->installEventFilter(this);
+        connect(types, &QComboBox::activated, this, [this] {
+            if (m_noted && m_name->text() != *m_noted)
+                m_name->setText(*m_noted);
+            m_noted.reset();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            m_noted = m_name->text();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit* m_name;
+    std::optional<QString> m_noted;
 };
 
 } // namespace
@@ -197,6 +241,10 @@ std::optional<SaveFileChoice> saveFile(QWidget* parent, const QString& title,
     dialog.setNameFilters(fileTypes);
     if (!fileTypes.isEmpty())
         dialog.selectNameFilter(fileTypes.first());
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (name && types)
+        new KeepTypedName(name, types);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return SaveFileChoice{dialog.selectedFiles().first(),
