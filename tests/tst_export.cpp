@@ -15,6 +15,7 @@
 #include "series/SeriesList.h"
 #include "series/SeriesModel.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -245,6 +246,8 @@ private slots:
     void importPreview();
     void importRoundTrip_data();
     void importRoundTrip();
+    void importSpreadsheetSaved_data();
+    void importSpreadsheetSaved();
 };
 
 void TestExport::commaText_data() {
@@ -649,6 +652,7 @@ void TestExport::importRows_data() {
                       "D,1,-1,1/1,*\n"
                       "E,1,1,5,*\n"
                       "F,1,1,1/x,*\n"
+                      "Date,1,1,05/03/26,*\n"
                       "G,1,1,1/1,11\n"
                       "H,1,1,1/1,* * * * * * * * * * *\n"
                       "I,1,1,1/1,** x\n"
@@ -668,14 +672,15 @@ void TestExport::importRows_data() {
                        "5: Episode \"-1\" is outside 0 to 100.",
                        "6: Down/Sub \"5\" is not two whole numbers split by \"/\".",
                        "7: Down/Sub \"x\" is not a whole number.",
-                       "8: Rank \"11\" is not 1 to 10 stars.",
-                       "9: Rank \"* * * * * * * * * * *\" is not 1 to 10 stars.",
-                       "10: Rank \"** x\" is not 1 to 10 stars.",
-                       "13: The title cannot hold the character \"\u00A4\": the database file "
+                       "8: Down/Sub \"05/03/26\" is not two whole numbers split by \"/\".",
+                       "9: Rank \"11\" is not 1 to 10 stars.",
+                       "10: Rank \"* * * * * * * * * * *\" is not 1 to 10 stars.",
+                       "11: Rank \"** x\" is not 1 to 10 stars.",
+                       "14: The title cannot hold the character \"\u00A4\": the database file "
                        "uses it to separate fields.",
-                       "14: The title cannot hold the character \"\u0142\": the database file "
+                       "15: The title cannot hold the character \"\u0142\": the database file "
                        "cannot store it.",
-                       "18: A double quote opened here is never closed."}
+                       "19: A double quote opened here is never closed."}
         << QStringList();
 }
 
@@ -765,6 +770,36 @@ void TestExport::importRoundTrip() {
     QVERIFY(read.encoding == Csv::Encoding::Windows1252);
     QCOMPARE(rowsOf(read.rows), rowsOf(list));
     QVERIFY(read.rows == list);
+    QCOMPARE(qb(Database::serialize(read.rows)), qb(Database::serialize(list)));
+}
+
+void TestExport::importSpreadsheetSaved_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("plain") << QStringLiteral("calc-saved-plain.csv");
+    QTest::newRow("semicolons") << QStringLiteral("calc-saved-semicolons.csv");
+}
+
+// The program's export (Windows-1252, CR LF, numbers in two digits) opened
+// in LibreOffice Calc 7.4 with its default import settings and saved as CSV
+// again: UTF-8, LF, every text quoted, "02" turned into 2. The same rows
+// come back.
+void TestExport::importSpreadsheetSaved() {
+    QFETCH(QString, file);
+    QFile saved(QStringLiteral(TELLAVO_TEST_DATA "/") + file);
+    QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(saved.fileName()));
+    const QByteArray bytes = saved.readAll();
+    const Import::CsvRows read =
+        Import::readCsv(std::string_view(bytes.constData(), std::size_t(bytes.size())), 1);
+    QCOMPARE(skippedOf(read), QStringList());
+    QCOMPARE(read.missingColumns, QStringList());
+    QVERIFY(read.encoding == Csv::Encoding::Utf8);
+    const SeriesList list = listOf({{"Red, Blue", "02", "10", "10/09", "*"},
+                                    {"Say \"Hi\"; now", "00", "00", "00/00", "* * * * * * * * * *"},
+                                    {"Lost", "03", "04", "05/06", "* * *"},
+                                    {"Caf\xE9 \x80", "09", "99", "05/03", "* * * * *"},
+                                    {"No rank", "01", "01", "01/01", ""},
+                                    {"Big", "100", "100", "100/100", "* *"}});
+    QCOMPARE(rowsOf(read.rows), rowsOf(list));
     QCOMPARE(qb(Database::serialize(read.rows)), qb(Database::serialize(list)));
 }
 

@@ -116,8 +116,10 @@ SeriesRecord readRow(const Csv::Record& record, const Columns& columns) {
     int subtitled = 0;
     if (const QStringView downSub = cellAt(record, columns[DownSubColumn]);
         !downSub.trimmed().isEmpty()) {
+        // A spreadsheet that took the cell for a date writes it as
+        // "05/03/26": that is no pair either.
         const qsizetype slash = downSub.indexOf(u'/');
-        if (slash < 0)
+        if (slash < 0 || downSub.indexOf(u'/', slash + 1) >= 0)
             throw Refusal{QStringLiteral("Down/Sub %1 is not two whole numbers split by \"/\".")
                               .arg(quoted(downSub))};
         downloaded = readNumber(downSub.left(slash), kCaptions[DownSubColumn]);
