@@ -1059,8 +1059,8 @@ void TestMainWindow::shortcutsWinOverEditBox() {
 
 void TestMainWindow::shortcutWinsInEveryControl_data() {
     QTest::addColumn<QString>("control");
-    for (const char* name :
-         {"Edit1", "Edit2", "SpinEdit1", "SpinEdit4", "ComboBox2", "ListView1", "Button1"})
+    for (const char* name : {"Edit1", "Edit2", "SpinEdit1", "SpinEdit4", "ComboBox2", "ListView1",
+                             "Button1", "FilterEdit"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -1070,11 +1070,17 @@ void TestMainWindow::shortcutWinsInEveryControl() {
     QVERIFY(s.valid());
     TForm1& form = s.open();
     const QHash<QString, QWidget*> controls = {
-        {"Edit1", form.Edit1},         {"Edit2", form.Edit2},         {"SpinEdit1", form.SpinEdit1},
-        {"SpinEdit4", form.SpinEdit4}, {"ComboBox2", form.ComboBox2}, {"ListView1", form.ListView1},
-        {"Button1", form.Button1}};
+        {"Edit1", form.Edit1},         {"Edit2", form.Edit2},
+        {"SpinEdit1", form.SpinEdit1}, {"SpinEdit4", form.SpinEdit4},
+        {"ComboBox2", form.ComboBox2}, {"ListView1", form.ListView1},
+        {"Button1", form.Button1},     {"FilterEdit", form.FilterBar1->FilterEdit}};
     QWidget* widget = controls.value(control);
     QVERIFY(widget);
+    // The quick filter's field shows once the filter is open.
+    if (widget == form.FilterBar1->FilterEdit) {
+        form.Find1->trigger();
+        form.FilterBar1->FilterEdit->setText(QStringLiteral("typed"));
+    }
     focusControl(form, widget);
     if (QTest::currentTestFailed())
         return;

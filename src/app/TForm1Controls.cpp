@@ -206,8 +206,8 @@ void TForm1::connectHandlers() {
         connect(sender, signal, this,
                 [this, handler] { handle([this, handler] { (this->*handler)(); }); });
     };
-    for (QWidget* edit :
-         std::initializer_list<QWidget*>{Edit1, Edit2, SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4})
+    for (QWidget* edit : std::initializer_list<QWidget*>{
+             Edit1, Edit2, SpinEdit1, SpinEdit2, SpinEdit3, SpinEdit4, FilterBar1->FilterEdit})
         edit->installEventFilter(this);
 
     on(Button1, &QPushButton::clicked, &TForm1::Button1Click);
