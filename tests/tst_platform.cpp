@@ -43,6 +43,7 @@ private slots:
     void cleanup() { FileIO::setUnnamedTemporaryFiles(true); }
 
     void readWholeFileFailures();
+    void readWholeFileWithinLimit();
 
     void atomicFileCommitsOrKeepsOldFile_data();
     void atomicFileCommitsOrKeepsOldFile();
@@ -88,6 +89,38 @@ void TestPlatform::readWholeFileFailures() {
     const FileIO::ReadResult read = FileIO::readWholeFile(path);
     QVERIFY(read.bytes);
     QVERIFY(QByteArray::fromStdString(*read.bytes) == big);
+}
+
+// With a limit, only a regular file up to it is read; nothing else is even
+// opened, so a named pipe does not wait for a writer and a device that never
+// ends is not read into memory.
+void TestPlatform::readWholeFileWithinLimit() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    constexpr std::size_t kLimit = 1536 * 1024;
+    const QString atLimit = dir.filePath(QStringLiteral("at-limit"));
+    QVERIFY(writeFile(atLimit, QByteArray(qsizetype(kLimit), 'x')));
+    const FileIO::ReadResult read = FileIO::readWholeFile(atLimit, kLimit);
+    QVERIFY(read.bytes);
+    QCOMPARE(read.bytes->size(), kLimit);
+
+    const QString over = dir.filePath(QStringLiteral("over"));
+    QVERIFY(writeFile(over, QByteArray(qsizetype(kLimit) + 1, 'x')));
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = dir.filePath(QStringLiteral("link"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), link));
+    const std::pair<QString, QString> refused[] = {
+        {over, QStringLiteral("It is larger than 1.5 MB")},
+        {pipe, QStringLiteral("It is a named pipe, not a regular file")},
+        {link, QStringLiteral("It is a device, not a regular file")},
+        {dir.path(), FileIO::systemReason(EISDIR)},
+        {dir.filePath(QStringLiteral("none")), FileIO::systemReason(ENOENT)}};
+    for (const auto& [path, reason] : refused) {
+        const FileIO::ReadResult result = FileIO::readWholeFile(path, kLimit);
+        QVERIFY2(!result.bytes, qPrintable(path));
+        QCOMPARE(result.reason, reason);
+    }
 }
 
 enum class Ending { Commit, Cancel, Destroy };

@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "app/TForm1.h"
+#include "export/CsvImport.h"
 #include "platform/Browser.h"
 #include "platform/widgets/Dialogs.h"
 #include "view/SeriesFilterModel.h"
@@ -671,19 +672,28 @@ void TestQuickWindow::importCancelAndFailures() {
     const QString hopeless = dir.filePath(QStringLiteral("hopeless.csv"));
     QVERIFY(writeFile(hopeless, "Title,Rank\r\nDark,12\r\n"));
     QVERIFY(dir.mkdir(QStringLiteral("folder")));
+    // A file picked by mistake, such as a film, is refused before it is read
+    // (reading takes several times its size in memory); the file is sparse,
+    // so it takes no room on the disk.
+    const QString huge = dir.filePath(QStringLiteral("huge.csv"));
+    QVERIFY(writeFile(huge, "Title\r\nDark\r\n"));
+    QVERIFY(QFile::resize(huge, qint64(Import::kMaxFileBytes) + 1));
     w.script().clear();
-    for (const QString& name : {QStringLiteral("missing.csv"), QStringLiteral("folder"),
-                                QStringLiteral("unreadable.csv"), QStringLiteral("headless.csv")}) {
+    for (const QString& name :
+         {QStringLiteral("missing.csv"), QStringLiteral("folder"), QStringLiteral("unreadable.csv"),
+          QStringLiteral("huge.csv"), QStringLiteral("headless.csv")}) {
         w.script().chooseOpenFile(dir.filePath(name));
         form.ImportCsv1->trigger();
     }
     QVERIFY(lastShown(w.script(), Kind::ListQuestion) == nullptr);
     const QStringList errors = w.script().texts(Kind::Error);
-    QCOMPARE(errors.size(), 4);
+    QCOMPARE(errors.size(), 5);
     for (int i = 0; i < 3; ++i)
         QVERIFY2(errors[i].startsWith(QStringLiteral("Cannot open file \"")),
                  qPrintable(errors[i]));
-    QVERIFY(errors[3].startsWith(QStringLiteral("The file has no header line naming a Title")));
+    QCOMPARE(errors[3], QStringLiteral("Cannot open file \"%1\". It is larger than 64 MB.")
+                            .arg(QDir::toNativeSeparators(huge)));
+    QVERIFY(errors[4].startsWith(QStringLiteral("The file has no header line naming a Title")));
 
     w.script().clear();
     importCsv(w, hopeless, Dialogs::Answer::Yes);

@@ -226,7 +226,7 @@ void TForm1::ImportCsv1Click() {
         Dialogs::openFile(this, QStringLiteral("Importing CSV File..."), Import::fileTypes());
     if (!path)
         return;
-    const FileIO::ReadResult file = FileIO::readWholeFile(*path);
+    const FileIO::ReadResult file = FileIO::readWholeFile(*path, Import::kMaxFileBytes);
     if (!file.bytes)
         throw AppError(cannotOpenFileMessage(*path, file.reason));
     const int count = m_series->rowCount();

@@ -17,6 +17,12 @@ namespace Import {
 // The open dialog's file types: CSV files first, then all files.
 QStringList fileTypes();
 
+// The largest file the import reads. A million rows of the export take some
+// 50 MB, far more than a list of series holds; a file picked by mistake, such
+// as a film, is refused before it is read, since reading takes several times
+// its size in memory.
+inline constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
+
 // A line of the file that gives no row, and why.
 struct SkippedRow {
     int line = 0; // 1-based, where the row begins

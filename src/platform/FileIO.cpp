@@ -84,6 +84,18 @@ QString kindOf(mode_t mode) {
     return QStringLiteral("something else");
 }
 
+// Why a file of this kind is not taken for a regular one.
+QString notRegularReason(mode_t mode) {
+    if (S_ISDIR(mode))
+        return systemReason(EISDIR);
+    return QStringLiteral("It is %1, not a regular file").arg(kindOf(mode));
+}
+
+QString tooLargeReason(std::size_t maxBytes) {
+    return QStringLiteral("It is larger than %1 MB")
+        .arg(QString::number(double(maxBytes) / double(1 << 20), 'g', 4));
+}
+
 // Why the file at `native`, whose links lead to `target`, must not be
 // replaced.
 std::optional<QString> refusalOf(const QByteArray& native, const QByteArray& target) {
@@ -94,11 +106,8 @@ std::optional<QString> refusalOf(const QByteArray& native, const QByteArray& tar
         return std::nullopt;
     if (S_ISLNK(st.st_mode))
         return systemReason(ELOOP);
-    if (target == native) {
-        if (S_ISDIR(st.st_mode))
-            return systemReason(EISDIR);
-        return QStringLiteral("It is %1, not a regular file").arg(kindOf(st.st_mode));
-    }
+    if (target == native)
+        return notRegularReason(st.st_mode);
     return QStringLiteral("It links to \"%1\", %2, not a regular file")
         .arg(QDir::toNativeSeparators(QFile::decodeName(target)), kindOf(st.st_mode));
 }
@@ -167,9 +176,23 @@ bool isFile(const QString& path) {
     return ::stat(nativePath(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-ReadResult readWholeFile(const QString& path) {
+ReadResult readWholeFile(const QString& path, std::optional<std::size_t> maxBytes) {
     ReadResult result;
-    const int fd = ::open(nativePath(path).constData(), O_RDONLY | O_CLOEXEC);
+    const QByteArray native = nativePath(path);
+    if (maxBytes) {
+        // Looked at before the file is opened: opening a named pipe would
+        // wait for a writer.
+        struct stat st {};
+        if (::stat(native.constData(), &st) == 0) {
+            if (!S_ISREG(st.st_mode))
+                result.reason = notRegularReason(st.st_mode);
+            else if (std::uintmax_t(st.st_size) > *maxBytes)
+                result.reason = tooLargeReason(*maxBytes);
+            if (!result.reason.isEmpty())
+                return result;
+        }
+    }
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         result.reason = systemReason(errno);
         return result;
@@ -193,6 +216,12 @@ ReadResult readWholeFile(const QString& path) {
         if (got == 0)
             break;
         used += std::size_t(got);
+        // The file grew after it was looked at.
+        if (maxBytes && used > *maxBytes) {
+            result.reason = tooLargeReason(*maxBytes);
+            ::close(fd);
+            return result;
+        }
     }
     ::close(fd);
     bytes.resize(used);

@@ -16,10 +16,14 @@ namespace FileIO {
 
 struct ReadResult {
     std::optional<std::string> bytes; // empty when the file could not be read
-    QString reason;                   // the system's reason when it could not
+    QString reason;                   // why, when it could not: mostly the system's reason
 };
 
-ReadResult readWholeFile(const QString& path);
+// Reads all of the file at `path`. With `maxBytes`, only a regular file of at
+// most that many bytes is read: a larger one ("It is larger than 64 MB") or
+// anything else ("It is a named pipe, not a regular file") is refused before
+// its bytes are read.
+ReadResult readWholeFile(const QString& path, std::optional<std::size_t> maxBytes = std::nullopt);
 
 // A plain (non-directory) file exists at `path`.
 bool isFile(const QString& path);
