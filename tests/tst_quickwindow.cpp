@@ -134,6 +134,7 @@ class TestQuickWindow : public QObject {
 private slots:
     void filterShowsMatchingRows_data();
     void filterShowsMatchingRows();
+    void filterCountsFromTheStart();
     void filterBarOpensAndEscapeCloses();
     void commandsActOnWholeListWhileFiltered();
     void editingWhileFiltered();
@@ -201,6 +202,17 @@ void TestQuickWindow::filterShowsMatchingRows() {
 
 // Ctrl+F opens the bar above the status bar and the list gives up its
 // height; Escape or the close button empties and hides it.
+// The bar counts the rows from the moment it opens, also when the database
+// could not be read and the list never changed.
+void TestQuickWindow::filterCountsFromTheStart() {
+    WindowFixture w;
+    QVERIFY(w.valid());
+    QVERIFY(linkToUnreadableFile(w.databasePath()));
+    TForm1& form = w.open();
+    form.Find1->trigger();
+    QCOMPARE(form.FilterBar1->CountLabel->text(), QStringLiteral("0 of 0"));
+}
+
 void TestQuickWindow::filterBarOpensAndEscapeCloses() {
     WindowFixture w;
     QVERIFY(w.valid());
@@ -218,6 +230,7 @@ void TestQuickWindow::filterBarOpensAndEscapeCloses() {
     QCOMPARE(shown(form), QStringList{"Dark"});
 
     // Ctrl+F again selects the text, so typing replaces it.
+    QCOMPARE(form.FilterBar1->CountLabel->text(), QStringLiteral("1 of 7"));
     focusControl(form, form.ListView1);
     QTest::keyClick(form.ListView1, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(form.FilterBar1->FilterEdit->hasFocus());
@@ -645,6 +658,16 @@ void TestQuickWindow::importAppendsAsOneStep() {
     form.Undo1->trigger();
     QCOMPARE(listed(form), QStringList({"Lost", "Dark"}));
     QCOMPARE(panel(form, TForm1::ModifiedPanel), QString());
+
+    // Redo brings the rows back selected, as one range: a range for each
+    // row would slow every later selection change on a long import.
+    form.Redo1->trigger();
+    QCOMPARE(form.series()->rowCount(), 4);
+    const QItemSelection selection = form.ListView1->selectionModel()->selection();
+    QCOMPARE(selection.size(), 1);
+    QCOMPARE(selection.front().top(), 2);
+    QCOMPARE(selection.front().bottom(), 3);
+    QCOMPARE(form.Edit2->text(), QStringLiteral("Pok\u00E9mon"));
     QVERIFY(w.script().texts(Kind::Error).isEmpty());
 }
 

@@ -30,6 +30,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QToolTip>
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -247,6 +248,7 @@ void TForm1::ImportCsv1Click() {
 // ---- Quick filter -----------------------------------------------------------
 
 void TForm1::Find1Click() {
+    FilterBar1->setCount(ListView1->model()->rowCount(), m_series->rowCount());
     FilterBar1->open();
     layoutClient();
 }
@@ -395,18 +397,28 @@ void TForm1::changeList(const std::function<StepEffect()>& change, bool selectBr
 
 bool TForm1::selectQuietly(const std::vector<int>& rows) {
     const QAbstractItemModel* shown = ListView1->model();
-    QItemSelection selected;
-    QModelIndex first;
+    std::vector<int> positions;
+    positions.reserve(rows.size());
     for (const int row : rows) {
-        const int at = ListView1->rowOf(row);
-        if (at < 0)
-            continue;
-        selected.select(shown->index(at, 0), shown->index(at, SeriesModel::kColumnCount - 1));
-        if (!first.isValid())
-            first = shown->index(at, 0);
+        if (const int at = ListView1->rowOf(row); at >= 0)
+            positions.push_back(at);
     }
-    if (!first.isValid())
+    if (positions.empty())
         return false;
+    const QModelIndex first = shown->index(positions.front(), 0);
+    // One range for each run of neighbouring rows: a selection of many
+    // one-row ranges makes every later selection change slow.
+    std::sort(positions.begin(), positions.end());
+    QItemSelection selected;
+    for (std::size_t i = 0; i < positions.size();) {
+        std::size_t end = i + 1;
+        while (end < positions.size() && positions[end] <= positions[end - 1] + 1)
+            ++end;
+        selected.append(
+            QItemSelectionRange(shown->index(positions[i], 0),
+                                shown->index(positions[end - 1], SeriesModel::kColumnCount - 1)));
+        i = end;
+    }
     {
         const QScopedValueRollback<bool> quiet(m_changingRows, true);
         QItemSelectionModel* selection = ListView1->selectionModel();
