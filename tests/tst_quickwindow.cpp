@@ -145,6 +145,7 @@ private slots:
     void nextEpisodeAndSeason();
     void nextEpisodeRefusals_data();
     void nextEpisodeRefusals();
+    void nextEpisodeNeedsSelection();
 
     void rowMenu();
     void rowMenuFromKeyboard();
@@ -527,6 +528,34 @@ void TestQuickWindow::nextEpisodeRefusals() {
     form.NextEpisode1->trigger();
     form.NextSeason1->trigger();
     QVERIFY(w.script().shown().isEmpty());
+}
+
+// The two commands are offered only while a row is selected: not at start,
+// not when the filter hides the selected row or a Delete takes it.
+void TestQuickWindow::nextEpisodeNeedsSelection() {
+    WindowFixture w;
+    QVERIFY(w.valid());
+    QVERIFY(w.writeDatabase(kSeven));
+    TForm1& form = w.open();
+    // How many of the two are enabled.
+    const auto offered = [&form] {
+        return int(form.NextEpisode1->isEnabled()) + int(form.NextSeason1->isEnabled());
+    };
+    QCOMPARE(offered(), 0);
+    clickShownRow(form, 4); // Dark
+    QCOMPARE(offered(), 2);
+    typeFilter(form, QStringLiteral("dar"));
+    QCOMPARE(offered(), 2);
+    typeFilter(form, QStringLiteral("poke"));
+    QCOMPARE(offered(), 0);
+    QTest::keyClick(form.FilterBar1->FilterEdit, Qt::Key_Escape);
+    QCOMPARE(shown(form).size(), 7);
+    QCOMPARE(offered(), 0);
+    clickShownRow(form, 4);
+    QCOMPARE(offered(), 2);
+    form.Button3->click();
+    QCOMPARE(listed(form).size(), 6);
+    QCOMPARE(offered(), 0);
 }
 
 // ---- The row menu -----------------------------------------------------------

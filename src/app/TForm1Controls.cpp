@@ -285,6 +285,18 @@ void TForm1::connectHandlers() {
                 }
             });
 
+    // Next Episode and Next Season need a selected row. A reset of the rows
+    // shown (a new filter text) drops the selection without a signal.
+    const auto rowCommandsFollowSelection = [this] {
+        const bool any = ListView1->selectionModel()->hasSelection();
+        NextEpisode1->setEnabled(any);
+        NextSeason1->setEnabled(any);
+    };
+    connect(ListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            rowCommandsFollowSelection);
+    connect(ListView1->model(), &QAbstractItemModel::modelReset, this, rowCommandsFollowSelection);
+    rowCommandsFollowSelection();
+
     // The list runs these through the error box itself.
     ListView1->OnColumnClick = [this](QObject* sender, int column) {
         ListView1ColumnClick(sender, column);
