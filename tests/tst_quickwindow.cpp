@@ -697,6 +697,13 @@ void TestQuickWindow::importAppendsAsOneStep() {
     QCOMPARE(selection.front().top(), 2);
     QCOMPARE(selection.front().bottom(), 3);
     QCOMPARE(form.Edit2->text(), QStringLiteral("Pok\u00E9mon"));
+    // An Add keeps them selected, still as one range.
+    form.Edit2->setText(QStringLiteral("Eve"));
+    form.Button1->click();
+    QCOMPARE(form.series()->rowCount(), 5);
+    QCOMPARE(form.ListView1->selectionModel()->selection().size(), 1);
+    QCOMPARE(form.ListView1->selectionModel()->selection().front().top(), 2);
+    QCOMPARE(form.ListView1->selectionModel()->selection().front().bottom(), 3);
     QVERIFY(w.script().texts(Kind::Error).isEmpty());
 }
 

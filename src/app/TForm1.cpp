@@ -371,13 +371,13 @@ void TForm1::changeList(const std::function<StepEffect()>& change, bool selectBr
         const QScopedValueRollback<bool> quiet(m_changingRows, true);
         const auto keepSelection = qScopeGuard([&] {
             // The list would select a neighbour of a removed selected row.
-            QItemSelection kept;
+            std::vector<int> kept;
+            kept.reserve(std::size_t(selected.size()));
             for (const QPersistentModelIndex& index : selected) {
                 if (index.isValid())
-                    kept.select(index, index);
+                    kept.push_back(index.row());
             }
-            selection->select(kept,
-                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            selection->select(rowRuns(std::move(kept)), QItemSelectionModel::ClearAndSelect);
         });
         effect = change();
     }
@@ -395,6 +395,24 @@ void TForm1::changeList(const std::function<StepEffect()>& change, bool selectBr
     }
 }
 
+// One range for each run of neighbouring rows: a selection of many one-row
+// ranges makes every later change of the list or the selection slow.
+QItemSelection TForm1::rowRuns(std::vector<int> positions) const {
+    const QAbstractItemModel* shown = ListView1->model();
+    std::sort(positions.begin(), positions.end());
+    QItemSelection runs;
+    for (std::size_t i = 0; i < positions.size();) {
+        std::size_t end = i + 1;
+        while (end < positions.size() && positions[end] <= positions[end - 1] + 1)
+            ++end;
+        runs.append(
+            QItemSelectionRange(shown->index(positions[i], 0),
+                                shown->index(positions[end - 1], SeriesModel::kColumnCount - 1)));
+        i = end;
+    }
+    return runs;
+}
+
 bool TForm1::selectQuietly(const std::vector<int>& rows) {
     const QAbstractItemModel* shown = ListView1->model();
     std::vector<int> positions;
@@ -406,19 +424,7 @@ bool TForm1::selectQuietly(const std::vector<int>& rows) {
     if (positions.empty())
         return false;
     const QModelIndex first = shown->index(positions.front(), 0);
-    // One range for each run of neighbouring rows: a selection of many
-    // one-row ranges makes every later selection change slow.
-    std::sort(positions.begin(), positions.end());
-    QItemSelection selected;
-    for (std::size_t i = 0; i < positions.size();) {
-        std::size_t end = i + 1;
-        while (end < positions.size() && positions[end] <= positions[end - 1] + 1)
-            ++end;
-        selected.append(
-            QItemSelectionRange(shown->index(positions[i], 0),
-                                shown->index(positions[end - 1], SeriesModel::kColumnCount - 1)));
-        i = end;
-    }
+    const QItemSelection selected = rowRuns(std::move(positions));
     {
         const QScopedValueRollback<bool> quiet(m_changingRows, true);
         QItemSelectionModel* selection = ListView1->selectionModel();

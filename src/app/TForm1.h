@@ -224,6 +224,8 @@ private:
     // Selects the list's `rows` that the view shows, without the selection
     // handler, the first of them current; false when none shows.
     bool selectQuietly(const std::vector<int>& rows);
+    // The rows at these positions in the list view, whole.
+    QItemSelection rowRuns(std::vector<int> positions) const;
     // Moves the selected rows on by an episode or a season, as one step.
     void advanceSelected(Advance advance, const QString& text);
     MainSettings currentSettings() const;
