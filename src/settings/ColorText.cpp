@@ -152,6 +152,12 @@ QColor toQColor(ColorValue value, const QPalette& palette) {
     return QColor(int(bits & 0xFF), int((bits >> 8) & 0xFF), int((bits >> 16) & 0xFF));
 }
 
+QPalette withCellColors(QPalette palette, ColorValue background, ColorValue font) {
+    palette.setColor(QPalette::Base, toQColor(background, palette));
+    palette.setColor(QPalette::Text, toQColor(font, palette));
+    return palette;
+}
+
 ColorValue fromQColor(const QColor& color) {
     return rgbColor(color.red(), color.green(), color.blue());
 }

@@ -28,4 +28,6 @@ ColorValue textToColor(QStringView text);
 
 // The colour to paint with; system colours come from `palette`.
 QColor toQColor(ColorValue value, const QPalette& palette);
+// `palette` with the background and text colours of a list or grid's cells.
+QPalette withCellColors(QPalette palette, ColorValue background, ColorValue font);
 ColorValue fromQColor(const QColor& color);

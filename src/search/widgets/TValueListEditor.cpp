@@ -155,10 +155,7 @@ TValueListEditor::TValueListEditor(QWidget* parent)
 void TValueListEditor::setGridColors(ColorValue background, ColorValue font) {
     m_background = background;
     m_fontColor = font;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, toQColor(background, pal));
-    pal.setColor(QPalette::Text, toQColor(font, pal));
-    setPalette(pal);
+    setPalette(withCellColors(palette(), background, font));
     viewport()->update();
 }
 
