@@ -384,15 +384,13 @@ void TForm1::changeList(const std::function<StepEffect()>& change, bool selectBr
     // The entry controls show the first of them, as a click on it does; as
     // there, the buttons wait until its values have been read.
     if (selectBroughtBack && selectQuietly(effect.broughtBack)) {
-        Button3->setEnabled(false);
-        Button2->setEnabled(false);
+        ListView1SelectItem(-1, false);
         rowSelected(ListView1->sourceRow(ListView1->currentIndex().row()));
     }
-    // A reset of the list clears the selection without a word.
-    if (!selection->hasSelection()) {
-        Button3->setEnabled(false);
-        Button2->setEnabled(false);
-    }
+    // A reset of the list, or the removal of the selected rows, clears the
+    // selection without a word.
+    if (!selection->hasSelection())
+        ListView1SelectItem(-1, false);
 }
 
 // One range for each run of neighbouring rows: a selection of many one-row
@@ -548,16 +546,14 @@ void TForm1::Button2Click() {
 void TForm1::Button3Click() {
     std::vector<int> rows = selectedRows();
     if (!rows.empty()) {
-        // The button is disabled below: the focus goes back to the list
-        // rather than on to the next button.
+        // The button goes off with the selection: the focus goes back to the
+        // list rather than on to the next button.
         if (focusWidget() == Button3)
             ListView1->setFocus(Qt::OtherFocusReason);
         std::vector<std::unique_ptr<ListStep>> parts;
         parts.push_back(std::make_unique<RemoveRowsStep>(QString(), std::move(rows)));
         parts.push_back(std::make_unique<RenumberStep>(QString()));
         pushStep(std::make_unique<CompositeStep>(QStringLiteral("Delete"), std::move(parts)));
-        Button3->setEnabled(false);
-        Button2->setEnabled(false);
         Edit1->clear();
         resetEntryControls();
     }
